@@ -1,0 +1,58 @@
+#include "app/game.h"
+
+#include "shell/register.h"
+#include "stages/register.h"
+
+namespace hc::app {
+
+Assets::Assets(const std::string& assetDir) {
+    items = shell::loadItemTable(assetDir + "/items.json");
+    std::vector<engine::ItemPicture> pictures;
+    for (const auto& def : items) {
+        engine::ItemPicture p;
+        p.id = def.id;
+        p.emoji = def.emoji;
+        p.tint = def.tint.value_or("");
+        if (!def.overlay.empty()) p.overlay = (shell::overlayDir(assetDir + "/items.json") / def.overlay).string();
+        pictures.push_back(std::move(p));
+    }
+    library.setItems(std::move(pictures));
+    library.loadDirectory(assetDir + "/timelines", assetDir + "/pictures");
+    library.validate();
+}
+
+Game::Game(Assets& assets, Services s, platform::AdService& ads, shell::Settings settings, std::uint64_t seed)
+    : assets_(assets),
+      ctx_{s.audio, s.store, s.http, s.urls, s.device, ads, std::move(settings), assets.items},
+      runtime_(assets.library, seed) {
+    shell::registerShell(runtime_, ctx_);
+    stages::registerStages(runtime_);
+    // Code that names a class the data lacks is caught here, not in play.
+    for (const auto& name : runtime_.behaviourNames())
+        if (!assets.library.find(name))
+            throw engine::TimelineError("the behaviour class '" + name + "' has no timeline in assets/timelines");
+    runtime_.start("root");
+}
+
+Game::~Game() = default;
+
+void Game::frame(bool pollNetwork) {
+    if (pollNetwork) ctx_.http.poll();
+    ctx_.audio.pollCompletions(1.0 / engine::kFrameRate);
+    runtime_.step();
+}
+
+shell::R509* Game::gameClip() const {
+    auto* root = runtime_.root();
+    return root ? root->findAs<shell::R509>("r509") : nullptr;
+}
+
+void Game::activate() {
+    if (auto* g = gameClip()) g->activate();
+}
+
+void Game::deactivate() {
+    if (auto* g = gameClip()) g->deactivate();
+}
+
+}  // namespace hc::app

@@ -1,0 +1,59 @@
+// The assembled game: assets loaded and checked, behaviours registered, the
+// root clip started. Platform services are handed in by the caller.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "engine/timeline.h"
+#include "shell/game_context.h"
+#include "shell/item_table.h"
+#include "shell/r509.h"
+
+namespace hc::app {
+
+struct Services {
+    platform::Audio& audio;
+    platform::Store& store;
+    platform::Http& http;
+    platform::UrlOpener& urls;
+    platform::Device& device;
+};
+
+// Loads the item table and every timeline; throws with a message naming the
+// file, the place and the fault.
+class Assets {
+public:
+    explicit Assets(const std::string& assetDir);
+    std::vector<shell::ItemDef> items;
+    engine::TimelineLibrary library;
+};
+
+class Game {
+public:
+    Game(Assets& assets, Services services, platform::AdService& ads, shell::Settings settings,
+         std::uint64_t seed);
+    ~Game();
+
+    // One display frame. The network is polled only when asked (headless play
+    // delivers it on `sync`, so runs stay deterministic).
+    void frame(bool pollNetwork);
+    void pointerDown(double x, double y) { runtime_.pointerDown(x, y); }
+    void pointerUp(double x, double y) { runtime_.pointerUp(x, y); }
+    void activate();
+    void deactivate();
+
+    engine::Runtime& runtime() { return runtime_; }
+    shell::GameContext& context() { return ctx_; }
+    // The game clip, once the root has placed it.
+    shell::R509* gameClip() const;
+
+private:
+    Assets& assets_;
+    shell::GameContext ctx_;
+    engine::Runtime runtime_;
+};
+
+}  // namespace hc::app

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "app/game.h"
+#include "engine/draw.h"
+#include "platform/platform.h"
+
+namespace hc::app {
+
+using SnapshotFn = std::function<void(const engine::DrawList&, const std::string& path)>;
+
+// Reads commands line by line and carries each out at once. Returns the
+// exit status: 0 at the end of input or `quit`, 2 for a bad command.
+int runCommands(Game& game, platform::EventLog& events, std::istream& in, std::ostream& out,
+                std::ostream& err, const SnapshotFn& snapshot);
+
+}  // namespace hc::app

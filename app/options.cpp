@@ -1,0 +1,43 @@
+#include "app/options.h"
+
+#include <stdexcept>
+
+namespace hc::app {
+
+std::string usage() {
+    return "usage: hungry-critter [--headless [--script FILE]] [--data-dir DIR] [--platform NAME]\n"
+           "                      [--lang CODE] [--seed N] [--settings FILE] [--assets DIR]\n"
+           "                      [--sounds DIR] [--ca-file FILE]\n";
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--script") o.script = value();
+        else if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--platform") o.platform = value();
+        else if (a == "--lang") o.lang = value();
+        else if (a == "--settings") o.settings = value();
+        else if (a == "--assets") o.assetDir = value();
+        else if (a == "--sounds") o.soundDir = value();
+        else if (a == "--ca-file") o.caFile = value();
+        else if (a == "--seed") {
+            const std::string v = value();
+            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 19)
+                throw std::invalid_argument("--seed needs a whole number, not '" + v + "'");
+            o.seed = std::stoull(v);
+        } else if (a == "--help" || a == "-h") o.help = true;
+        else throw std::invalid_argument("unknown option '" + a + "'");
+    }
+    if (!o.script.empty() && !o.headless) throw std::invalid_argument("--script needs --headless");
+    return o;
+}
+
+}  // namespace hc::app

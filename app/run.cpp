@@ -1,0 +1,167 @@
+#include "app/run.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/game.h"
+#include "app/headless.h"
+#include "app/options.h"
+#include "app/settings.h"
+#include "platform/curl_http.h"
+#include "platform/desktop/desktop_loop.h"
+#include "platform/desktop/sdl_audio.h"
+#include "platform/desktop/sdl_device.h"
+#include "platform/desktop/snapshot.h"
+#include "platform/file_store.h"
+#include "platform/headless/headless.h"
+#include "platform/sim_ad_service.h"
+
+namespace hc::app {
+
+namespace {
+
+std::string defaultDataDir() {
+    char* p = SDL_GetPrefPath("HungryCritter", "hungry-critter");
+    if (!p) return ".";
+    std::string s = p;
+    SDL_free(p);
+    return s;
+}
+
+// Length of a PCM WAV in seconds, so headless play keeps the music's time.
+double wavSeconds(const std::string& path, double fallback) {
+    std::ifstream in(path, std::ios::binary);
+    char riff[12];
+    if (!in.read(riff, 12) || std::string(riff, 4) != "RIFF" || std::string(riff + 8, 4) != "WAVE") return fallback;
+    std::uint32_t byteRate = 0;
+    for (;;) {
+        char hdr[8];
+        if (!in.read(hdr, 8)) return fallback;
+        const std::uint32_t size = std::uint8_t(hdr[4]) | std::uint8_t(hdr[5]) << 8 | std::uint8_t(hdr[6]) << 16 |
+                                   std::uint32_t(std::uint8_t(hdr[7])) << 24;
+        const std::string id(hdr, 4);
+        if (id == "fmt ") {
+            char fmt[16];
+            if (size < 16 || !in.read(fmt, 16)) return fallback;
+            byteRate = std::uint8_t(fmt[8]) | std::uint8_t(fmt[9]) << 8 | std::uint8_t(fmt[10]) << 16 |
+                       std::uint32_t(std::uint8_t(fmt[11])) << 24;
+            in.seekg(size - 16 + (size & 1), std::ios::cur);
+        } else if (id == "data") {
+            return byteRate ? double(size) / byteRate : fallback;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    try {
+        opt = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "hungry-critter: " << e.what() << "\n" << usage();
+        return 2;
+    }
+    if (opt.help) {
+        std::cout << usage();
+        return 0;
+    }
+    const std::string assetDir = opt.assetDir.empty() ? HC_ASSET_DIR : opt.assetDir;
+    const std::string soundDir = opt.soundDir.empty() ? std::string(HC_GENERATED_DIR) + "/sounds" : opt.soundDir;
+    const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+
+    std::unique_ptr<Assets> assets;
+    shell::Settings settings;
+    try {
+        assets = std::make_unique<Assets>(assetDir);
+        settings = loadSettings(opt.settings.empty() ? assetDir + "/settings.json" : opt.settings);
+    } catch (const std::exception& e) {
+        std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
+        return 1;
+    }
+    const std::uint64_t seed = opt.seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    platform::EventLog events;
+    platform::FileStore fileStore(dataDir);
+    platform::CurlHttpOptions httpOpts;
+    httpOpts.caFile = opt.caFile;
+    platform::CurlHttp curl(httpOpts);
+    platform::desktop::SdlDevice device(opt.platform.empty() ? std::nullopt : std::optional(opt.platform),
+                                        opt.lang.empty() ? std::nullopt : std::optional(opt.lang));
+    platform::SimAdService ads(opt.headless ? &events : nullptr, assets->library);
+
+    if (opt.headless) {
+        platform::HeadlessAudio audio(events, {{"Bgm01", wavSeconds(soundDir + "/Bgm01.wav", 30.0)},
+                                               {"SeClick", wavSeconds(soundDir + "/SeClick.wav", 0.05)},
+                                               {"ItemGet", wavSeconds(soundDir + "/ItemGet.wav", 0.74)}});
+        platform::RecordingStore store(events, fileStore);
+        platform::RecordingHttp http(events, curl);
+        platform::RecordingUrlOpener urls(events);
+        std::unique_ptr<Game> game;
+        try {
+            game = std::make_unique<Game>(*assets, Services{audio, store, http, urls, device}, ads, settings, seed);
+        } catch (const std::exception& e) {
+            std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
+            return 1;
+        }
+        game->runtime().overlayDraw = [&ads](engine::DrawList& l) { ads.appendDraw(l); };
+        std::unique_ptr<platform::desktop::SnapshotRenderer> snap;
+        SnapshotFn snapshot = [&](const engine::DrawList& list, const std::string& path) {
+            if (!snap) {
+                snap = std::make_unique<platform::desktop::SnapshotRenderer>(2);
+                snap->preload(assets->library.pictures());
+            }
+            snap->write(list, path);
+        };
+        if (!opt.script.empty()) {
+            std::ifstream in(opt.script);
+            if (!in) {
+                std::cerr << "hungry-critter: cannot read the script '" << opt.script << "'\n";
+                return 2;
+            }
+            return runCommands(*game, events, in, std::cout, std::cerr, snapshot);
+        }
+        return runCommands(*game, events, std::cin, std::cout, std::cerr, snapshot);
+    }
+
+    // Desktop play.
+    platform::desktop::SdlAudio audio(soundDir);
+    platform::desktop::SdlUrlOpener urls;
+    std::unique_ptr<Game> game;
+    try {
+        game = std::make_unique<Game>(*assets, Services{audio, fileStore, curl, urls, device}, ads, settings, seed);
+    } catch (const std::exception& e) {
+        std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
+        return 1;
+    }
+    game->runtime().overlayDraw = [&ads](engine::DrawList& l) { ads.appendDraw(l); };
+    platform::desktop::DesktopHooks hooks;
+    hooks.frame = [&] { game->frame(false); };
+    hooks.drawList = [&]() -> const engine::DrawList& { return game->runtime().drawList(); };
+    hooks.pointerDown = [&](double x, double y) { game->pointerDown(x, y); };
+    hooks.pointerUp = [&](double x, double y) { game->pointerUp(x, y); };
+    hooks.activate = [&] { game->activate(); };
+    hooks.deactivate = [&] { game->deactivate(); };
+    hooks.idle = [&] { curl.poll(); };
+    platform::desktop::DesktopOptions dopt;
+    dopt.prefDir = dataDir;
+    dopt.preload = assets->library.pictures();
+    if (const char* q = std::getenv("HC_QUIT_AFTER_FRAMES")) dopt.quitAfterFrames = std::atol(q);
+    try {
+        return platform::desktop::runDesktop(dopt, hooks);
+    } catch (const std::exception& e) {
+        std::cerr << "hungry-critter: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace hc::app

@@ -1,0 +1,260 @@
+#include "engine/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace hc::engine {
+
+// --- timers ----------------------------------------------------------------
+
+void Timer::start() {
+    running_ = true;
+    deadline_ = runtime_.now() + seconds_;
+    runtime_.armTimer(*this);
+}
+
+void Runtime::armTimer(Timer& t) {
+    t.order_ = ++timerOrder_;
+    for (auto& w : timers_)
+        if (w.lock().get() == &t) return;
+    timers_.push_back(t.weak_from_this());
+}
+
+void Runtime::fireDueTimers() {
+    constexpr double kEps = 1e-9;
+    for (;;) {
+        std::erase_if(timers_, [](const std::weak_ptr<Timer>& w) { return w.expired(); });
+        std::shared_ptr<Timer> due;
+        for (auto& w : timers_) {
+            auto t = w.lock();
+            if (!t || !t->running_) continue;
+            // Nothing fires into an object that has left the display.
+            if (t->owner_ && !t->owner_->onStage()) {
+                t->running_ = false;
+                continue;
+            }
+            if (t->deadline_ > now() + kEps) continue;
+            if (!due || t->deadline_ < due->deadline_ - kEps ||
+                (std::abs(t->deadline_ - due->deadline_) <= kEps && t->order_ < due->order_))
+                due = t;
+        }
+        if (!due) return;
+        due->running_ = false;
+        auto fn = due->onFire_;
+        fn();
+    }
+}
+
+// --- construction ----------------------------------------------------------
+
+Runtime::Runtime(const TimelineLibrary& library, std::uint64_t seed) : library_(library), random_(seed) {}
+
+Runtime::~Runtime() {
+    // Handlers and timers may hold the tree; break it top down.
+    ticks_.clear();
+    root_.reset();
+}
+
+void Runtime::registerClass(const std::string& name, ClipFactory factory) {
+    factories_[name] = std::move(factory);
+}
+
+std::vector<std::string> Runtime::behaviourNames() const {
+    std::vector<std::string> out;
+    for (const auto& [n, f] : factories_) out.push_back(n);
+    return out;
+}
+
+std::shared_ptr<Clip> Runtime::create(const std::string& className) {
+    const ClipClass& cls = library_.get(className);
+    auto it = factories_.find(className);
+    std::shared_ptr<Clip> clip = it != factories_.end() ? it->second(&cls) : std::make_shared<Clip>(&cls);
+    clip->runtime_ = this;
+    for (const auto& [k, v] : cls.fields) clip->vars[k] = v;
+    return clip;
+}
+
+ObjectPtr Runtime::build(const SpanDef& span) {
+    ObjectPtr obj;
+    switch (span.kind) {
+    case ChildKind::Clip: obj = create(span.clipClass); break;
+    case ChildKind::Picture: {
+        auto p = std::make_shared<Picture>(span.picture);
+        p->anchorX = span.anchorX;
+        p->anchorY = span.anchorY;
+        obj = p;
+        break;
+    }
+    case ChildKind::Hotspot: obj = std::make_shared<Hotspot>(span.hotspot, span.w, span.h); break;
+    case ChildKind::Text: {
+        auto t = std::make_shared<TextField>(span.w, span.h, span.style);
+        t->text = span.text;
+        obj = t;
+        break;
+    }
+    }
+    obj->runtime_ = this;
+    obj->name = span.name;
+    obj->visible = span.visible;
+    obj->mouseEnabled = span.mouse;
+    obj->span_ = &span;
+    return obj;
+}
+
+void Runtime::start(const std::string& rootClass) {
+    root_ = create(rootClass);
+    root_->enter(1);
+}
+
+// --- the frame loop --------------------------------------------------------
+
+namespace {
+void gatherClips(const ObjectPtr& o, std::vector<std::shared_ptr<Clip>>& out) {
+    if (!o->isContainer()) return;
+    if (auto c = std::dynamic_pointer_cast<Clip>(o)) out.push_back(std::move(c));
+    for (const auto& ch : static_cast<const Container&>(*o).children()) gatherClips(ch, out);
+}
+}  // namespace
+
+void Runtime::step() {
+    ++frames_;
+    fireDueTimers();
+    if (root_) {
+        walk_.clear();
+        gatherClips(root_, walk_);
+        for (auto& c : walk_)
+            if (c->onStage()) c->advance();
+        walk_.clear();
+    }
+    // Listeners may add or remove listeners while they run.
+    for (std::size_t i = 0; i < ticks_.size(); ++i) {
+        auto fn = ticks_[i].second;
+        fn();
+    }
+}
+
+int Runtime::addTick(std::function<void()> fn) {
+    ticks_.emplace_back(nextTick_, std::move(fn));
+    return nextTick_++;
+}
+
+void Runtime::removeTick(int id) {
+    std::erase_if(ticks_, [&](const auto& p) { return p.first == id; });
+}
+
+// --- pointer ---------------------------------------------------------------
+
+namespace {
+bool invert(const Affine& t, double x, double y, double& lx, double& ly) {
+    const double det = t.a * t.d - t.b * t.c;
+    if (std::abs(det) < 1e-12) return false;
+    const double px = x - t.tx, py = y - t.ty;
+    lx = (t.d * px - t.c * py) / det;
+    ly = (-t.b * px + t.a * py) / det;
+    return true;
+}
+
+// Who takes a hit on leaf `leaf`: the leaf (hotspots) or its parent, unless
+// an ancestor keeps input from its children, which then takes it itself.
+DisplayObject* receiverOf(DisplayObject& leaf) {
+    DisplayObject* cand = leaf.interactive() ? &leaf : leaf.parent();
+    for (Container* p = leaf.parent(); p; p = p->parent())
+        if (!p->mouseChildren) cand = p;
+    if (!cand || !cand->mouseEnabled) return nullptr;
+    return cand;
+}
+
+DisplayObject* hitRec(DisplayObject& o, const Affine& parentT, double x, double y) {
+    if (!o.visible) return nullptr;
+    const Affine t = parentT * o.localTransform();
+    if (o.isContainer()) {
+        const auto& kids = static_cast<Container&>(o).children();
+        for (std::size_t i = kids.size(); i-- > 0;)
+            if (auto* r = hitRec(*kids[i], t, x, y)) return r;
+        return nullptr;
+    }
+    double lx, ly;
+    if (!invert(t, x, y, lx, ly) || !o.hitLocal(lx, ly)) return nullptr;
+    return receiverOf(o);
+}
+
+std::vector<ObjectPtr> chainOf(DisplayObject& target) {
+    std::vector<ObjectPtr> chain;
+    for (DisplayObject* o = &target; o; o = o->parent()) chain.push_back(o->shared_from_this());
+    return chain;
+}
+}  // namespace
+
+DisplayObject* Runtime::hitTest(double x, double y) const {
+    if (!root_ || x < 0 || y < 0 || x >= kDisplayWidth || y >= kDisplayHeight) return nullptr;
+    return hitRec(*root_, Affine{}, x, y);
+}
+
+DisplayObject* Runtime::pointerDown(double x, double y) {
+    DisplayObject* target = hitTest(x, y);
+    pressed_.reset();
+    if (!target) return nullptr;
+    pressed_ = target->weak_from_this();
+    for (auto& obj : chainOf(*target)) {
+        auto handlers = obj->press_;
+        for (auto& [key, fn] : handlers)
+            if (obj->hasPressHandler(key)) fn(*obj);
+    }
+    return target;
+}
+
+void Runtime::pointerUp(double x, double y) {
+    auto pressed = pressed_.lock();
+    pressed_.reset();
+    DisplayObject* target = hitTest(x, y);
+    if (!target || target != pressed.get()) return;
+    for (auto& obj : chainOf(*target)) {
+        auto handlers = obj->click_;
+        for (auto& [key, fn] : handlers)
+            if (obj->hasClickHandler(key)) fn(*obj);
+    }
+}
+
+// --- drawing ---------------------------------------------------------------
+
+void Runtime::collect(const DisplayObject& o, const Affine& parentT, double alpha) {
+    if (!o.visible) return;
+    const double a = alpha * o.alpha;
+    if (a <= 0) return;
+    const Affine t = parentT * o.localTransform();
+    if (o.isContainer()) {
+        for (const auto& c : static_cast<const Container&>(o).children()) collect(*c, t, a);
+        return;
+    }
+    if (auto* p = dynamic_cast<const Picture*>(&o)) {
+        if (!p->spec()) return;
+        DrawCmd cmd;
+        cmd.kind = DrawKind::Picture;
+        cmd.picture = p->spec();
+        cmd.transform = t * Affine{1, 0, 0, 1, -p->anchorX, -p->anchorY};
+        cmd.alpha = a;
+        draw_.push_back(cmd);
+    } else if (auto* tf = dynamic_cast<const TextField*>(&o)) {
+        if (tf->text.empty()) return;
+        DrawCmd cmd;
+        cmd.kind = DrawKind::Text;
+        cmd.text = &tf->text;
+        cmd.style = &tf->style();
+        const Rect box = tf->localBox();
+        cmd.w = box.w;
+        cmd.h = box.h;
+        cmd.transform = t;
+        cmd.alpha = a;
+        draw_.push_back(cmd);
+    }
+}
+
+const DrawList& Runtime::drawList() {
+    draw_.clear();
+    if (root_) collect(*root_, Affine{}, 1.0);
+    if (overlayDraw) overlayDraw(draw_);
+    return draw_;
+}
+
+}  // namespace hc::engine

@@ -1,0 +1,112 @@
+// Authored timelines: immutable data shared by every instance of a clip class.
+// Loaded and checked once at start (see docs/timelines.md for the format).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/draw.h"
+
+namespace hc::engine {
+
+enum class Ease { Linear, In, Out, InOut };
+
+// Transform of a child at one frame of its span. Unset values keep the
+// span's first key (or the identity).
+struct Key {
+    int frame = 0;
+    std::optional<double> x, y, sx, sy, r, a;
+    Ease ease = Ease::Linear;  // easing from this key to the next
+};
+
+struct Transform {
+    double x = 0, y = 0, sx = 1, sy = 1, r = 0, a = 1;
+};
+
+enum class ChildKind { Clip, Picture, Hotspot, Text };
+
+struct SpanDef {
+    int from = 1, to = 1;          // frames held, inclusive
+    std::string name;              // instance name, may be empty
+    ChildKind kind = ChildKind::Picture;
+    std::string clipClass;         // Clip
+    const PictureSpec* picture = nullptr;  // Picture
+    double anchorX = 0, anchorY = 0;       // Picture
+    HotspotShape hotspot = HotspotShape::Rect;  // Hotspot
+    double w = 0, h = 0;           // Hotspot, Text
+    std::string text;              // Text: initial text
+    TextStyle style;               // Text
+    bool visible = true;
+    bool mouse = true;             // pointer input at creation
+    std::vector<Key> keys;         // sorted by frame; keys[0].frame == from
+    bool animated() const { return keys.size() > 1; }
+    Transform at(int frame) const;
+};
+
+struct LayerDef {
+    std::string name;
+    std::vector<SpanDef> spans;  // stacked in this order where they share frames
+};
+
+struct ClipClass {
+    std::string name;
+    int frames = 1;
+    std::vector<LayerDef> layers;        // back to front
+    std::map<std::string, Value> fields; // initial named values (stage flags)
+    std::string file;                    // where it was authored
+};
+
+// The item pictures, for classes with one frame per item.
+struct ItemPicture {
+    int id = 0;
+    std::string emoji;
+    std::string tint;      // "#rrggbbaa" or empty
+    std::string overlay;   // absolute path or empty
+};
+
+class TimelineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TimelineLibrary {
+public:
+    // Loads every *.json file under `timelineDir`; SVG paths are resolved under
+    // `pictureDir`. Throws TimelineError naming file, place and fault.
+    void loadDirectory(const std::string& timelineDir, const std::string& pictureDir);
+    // Loads one file's text (for tests and tools); `file` names it in errors.
+    void loadText(const std::string& text, const std::string& file, const std::string& pictureDir);
+    // Item pictures for `item_frames` classes; call before loading.
+    void setItems(std::vector<ItemPicture> items) { items_ = std::move(items); }
+    // Checks references between classes; call after all files are loaded.
+    void validate() const;
+
+    const ClipClass* find(const std::string& name) const;
+    const ClipClass& get(const std::string& name) const;
+    const std::map<std::string, std::unique_ptr<ClipClass>>& classes() const { return classes_; }
+    // Every picture of every class, for preloading a renderer.
+    std::vector<const PictureSpec*> pictures() const;
+    // The picture of item N (1-based), shared by all item clips.
+    const PictureSpec* itemPicture(int id) const;
+    // A shape picture made by code (e.g. the ad placeholder), owned here.
+    const PictureSpec* makePicture(PictureSpec spec);
+
+private:
+    std::map<std::string, std::unique_ptr<ClipClass>> classes_;
+    std::vector<std::unique_ptr<PictureSpec>> pictures_;
+    std::vector<ItemPicture> items_;
+    std::map<int, const PictureSpec*> itemPictures_;
+    std::map<std::tuple<int, double, double>, const PictureSpec*> itemSized_;
+    int nextPictureId_ = 1;
+    const PictureSpec* addPicture(PictureSpec spec);
+    const PictureSpec* itemPictureFor(int id, double w, double h);
+    friend struct TimelineParser;
+};
+
+}  // namespace hc::engine

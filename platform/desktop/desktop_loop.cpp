@@ -1,0 +1,350 @@
+#include "platform/desktop/desktop_loop.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/desktop/fonts.h"
+#include "platform/desktop/sdl_drawer.h"
+
+namespace hc::platform::desktop {
+
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+constexpr int kMaxCatchUpFrames = 3;       // after a stall, then the rest is dropped
+constexpr Uint32 kRasterSettleMs = 250;    // a resize must rest this long before re-rasterising
+constexpr int kMinWindowW = 160, kMinWindowH = 240;
+constexpr SDL_Color kBars{0x2e, 0x26, 0x22, 0xff};
+constexpr SDL_Color kBackground{0xff, 0xf8, 0xee, 0xff};
+constexpr const char* kWindowFile = "window.txt";
+
+std::string windowFile(const DesktopOptions& o) {
+    if (!o.rememberSize) return {};
+    std::string dir = o.prefDir;
+    if (dir.empty()) {
+        char* pref = SDL_GetPrefPath("", "hungry-critter");
+        if (!pref) return {};
+        dir = pref;
+        SDL_free(pref);
+    }
+    return (std::filesystem::path(dir) / kWindowFile).string();
+}
+
+bool readWindowSize(const std::string& file, int& w, int& h) {
+    if (file.empty()) return false;
+    std::ifstream in(file);
+    int rw = 0, rh = 0;
+    if (!(in >> rw >> rh) || rw < kMinWindowW || rh < kMinWindowH || rw > 16384 || rh > 16384) return false;
+    w = rw;
+    h = rh;
+    return true;
+}
+
+void writeWindowSize(const std::string& file, int w, int h) {
+    if (file.empty()) return;
+    // A lost window size is harmless: no temp-file dance needed.
+    std::ofstream out(file, std::ios::trunc);
+    out << w << ' ' << h << '\n';
+}
+
+// One pointer at a time: the first press owns the pointer until it is
+// released. Touches are taken as finger events, so the mouse events SDL
+// makes from them are dropped (and touches SDL makes from the mouse).
+class Pointer {
+public:
+    enum class Source { None, Mouse, Finger };
+    bool down(Source s, SDL_FingerID finger) {
+        if (source_ != Source::None) return false;
+        source_ = s;
+        finger_ = finger;
+        return true;
+    }
+    bool up(Source s, SDL_FingerID finger) {
+        if (source_ != s || (s == Source::Finger && finger != finger_)) return false;
+        source_ = Source::None;
+        return true;
+    }
+
+private:
+    Source source_ = Source::None;
+    SDL_FingerID finger_ = 0;
+};
+
+// The game is active while its window has focus, is not minimised and the
+// app is in the foreground; notices go out only when that changes.
+class Activity {
+public:
+    void focus(bool v) { focused_ = v; }
+    void minimised(bool v) { minimised_ = v; }
+    void background(bool v) { background_ = v; }
+    void deliver(DesktopHooks& hooks) {
+        const bool now = focused_ && !minimised_ && !background_;
+        if (now == active_) return;
+        active_ = now;
+        auto& hook = now ? hooks.activate : hooks.deactivate;
+        if (hook) hook();
+    }
+    bool active() const { return active_; }
+
+private:
+    bool focused_ = true, minimised_ = false, background_ = false;
+    bool active_ = true;
+};
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+
+class Loop {
+public:
+    Loop(const DesktopOptions& options, DesktopHooks& hooks) : options_(options), hooks_(hooks) {}
+    int run();
+
+private:
+    void openWindow();
+    void makeDrawer(double scale);
+    void handle(const SDL_Event& e);
+    void pointer(bool down, Pointer::Source source, SDL_FingerID finger, double px, double py);
+    void windowPoint(int wx, int wy, double& px, double& py) const;
+    void render();
+    void updateRasterScale();
+
+    const DesktopOptions& options_;
+    DesktopHooks& hooks_;
+    std::unique_ptr<SDL_Window, WindowDeleter> window_;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+    std::unique_ptr<SdlDrawer> drawer_;
+    Letterbox box_;
+    int outW_ = 0, outH_ = 0;
+    double wantedScale_ = 0;
+    Uint32 wantedSince_ = 0;
+    int windowedW_ = 0, windowedH_ = 0;
+    bool running_ = true;
+    bool minimised_ = false;
+    Pointer pointer_;
+    Activity activity_;
+};
+
+void Loop::openWindow() {
+    const std::string file = windowFile(options_);
+    int w = options_.width, h = options_.height;
+    readWindowSize(file, w, h);
+    windowedW_ = w;
+    windowedH_ = h;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+    if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_.get(), kMinWindowW, kMinWindowH);
+
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
+}
+
+void Loop::makeDrawer(double scale) {
+    drawer_.reset();
+    drawer_ = std::make_unique<SdlDrawer>(renderer_.get(), gameFonts(), scale);
+    drawer_->preload(options_.preload);
+    wantedScale_ = scale;
+}
+
+void Loop::windowPoint(int wx, int wy, double& px, double& py) const {
+    // Window coordinates are not pixels on high-DPI screens.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    px = wx * (static_cast<double>(outW_) / std::max(1, ww));
+    py = wy * (static_cast<double>(outH_) / std::max(1, wh));
+}
+
+void Loop::pointer(bool down, Pointer::Source source, SDL_FingerID finger, double px, double py) {
+    if (down ? !pointer_.down(source, finger) : !pointer_.up(source, finger)) return;
+    double x = 0, y = 0;
+    box_.toDisplay(px, py, x, y);
+    auto& hook = down ? hooks_.pointerDown : hooks_.pointerUp;
+    if (hook) hook(x, y);
+}
+
+void Loop::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        running_ = false;
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+            const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            if (full) SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            double px = 0, py = 0;
+            windowPoint(e.button.x, e.button.y, px, py);
+            pointer(e.type == SDL_MOUSEBUTTONDOWN, Pointer::Source::Mouse, 0, px, py);
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+        if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+            pointer(e.type == SDL_FINGERDOWN, Pointer::Source::Finger, e.tfinger.fingerId, e.tfinger.x * outW_,
+                    e.tfinger.y * outH_);
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: activity_.focus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: activity_.focus(false); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            activity_.minimised(true);
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            activity_.minimised(false);
+            minimised_ = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const Uint32 flags = SDL_GetWindowFlags(window_.get());
+            if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+                windowedW_ = e.window.data1;
+                windowedH_ = e.window.data2;
+            }
+            break;
+        }
+        default: break;
+        }
+        activity_.deliver(hooks_);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        activity_.background(true);
+        activity_.deliver(hooks_);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        activity_.background(false);
+        activity_.deliver(hooks_);
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // Every texture is gone with the device.
+        makeDrawer(drawer_->rasterScale());
+        break;
+    default: break;
+    }
+}
+
+void Loop::updateRasterScale() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    if (w != outW_ || h != outH_) {
+        outW_ = w;
+        outH_ = h;
+        box_ = fitDisplay(w, h);
+        drawer_->setViewport(box_.offsetX, box_.offsetY, box_.scale);
+    }
+    // Textures follow the pixel density once a resize has come to rest;
+    // meanwhile the old ones are scaled.
+    if (box_.scale != wantedScale_) {
+        wantedScale_ = box_.scale;
+        wantedSince_ = SDL_GetTicks();
+    }
+    if (wantedScale_ != drawer_->rasterScale() && SDL_GetTicks() - wantedSince_ >= kRasterSettleMs) {
+        drawer_->setRasterScale(wantedScale_);
+    }
+}
+
+void Loop::render() {
+    SDL_Renderer* r = renderer_.get();
+    SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(r);
+    const SDL_FRect display{static_cast<float>(box_.offsetX), static_cast<float>(box_.offsetY),
+                            static_cast<float>(kDisplayWidth * box_.scale),
+                            static_cast<float>(kDisplayHeight * box_.scale)};
+    SDL_SetRenderDrawColor(r, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    SDL_RenderFillRectF(r, &display);
+    if (hooks_.drawList) drawer_->draw(hooks_.drawList());
+    SDL_RenderPresent(r);
+}
+
+int Loop::run() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    openWindow();
+    SDL_GetRendererOutputSize(renderer_.get(), &outW_, &outH_);
+    box_ = fitDisplay(outW_, outH_);
+    makeDrawer(box_.scale);
+    drawer_->setViewport(box_.offsetX, box_.offsetY, box_.scale);
+
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 step = static_cast<Uint64>(freq / kFramesPerSecond);
+    Uint64 next = SDL_GetPerformanceCounter();
+    long frames = 0;
+    SDL_Event e;
+    while (running_) {
+        while (running_ && SDL_PollEvent(&e)) handle(e);
+        if (!running_) break;
+        if (hooks_.idle) hooks_.idle();
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        int steps = 0;
+        while (now >= next && steps < kMaxCatchUpFrames && running_) {
+            if (hooks_.frame) hooks_.frame();
+            next += step;
+            ++steps;
+            if (options_.quitAfterFrames > 0 && ++frames >= options_.quitAfterFrames) running_ = false;
+        }
+        if (now >= next) next = now + step;  // too far behind: drop, do not race
+        if (steps > 0) {
+            updateRasterScale();
+            if (!minimised_) render();
+        }
+        now = SDL_GetPerformanceCounter();
+        if (running_ && next > now) {
+            const Uint32 ms = static_cast<Uint32>((next - now) * 1000 / freq);
+            SDL_Delay(ms > 0 ? ms : 1);
+        }
+    }
+
+    const Uint32 flags = SDL_GetWindowFlags(window_.get());
+    if (!(flags & SDL_WINDOW_FULLSCREEN)) SDL_GetWindowSize(window_.get(), &windowedW_, &windowedH_);
+    if (!(flags & SDL_WINDOW_MAXIMIZED)) writeWindowSize(windowFile(options_), windowedW_, windowedH_);
+    drawer_.reset();
+    renderer_.reset();
+    window_.reset();
+    return 0;
+}
+
+}  // namespace
+
+Letterbox fitDisplay(int outW, int outH) {
+    Letterbox b;
+    if (outW <= 0 || outH <= 0) return b;
+    b.scale = std::min(outW / kDisplayWidth, outH / kDisplayHeight);
+    // Whole-pixel offsets keep textures drawn 1:1 on pixel boundaries.
+    b.offsetX = std::floor((outW - kDisplayWidth * b.scale) / 2);
+    b.offsetY = std::floor((outH - kDisplayHeight * b.scale) / 2);
+    return b;
+}
+
+int runDesktop(const DesktopOptions& options, DesktopHooks& hooks) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
+    }
+    struct VideoGuard {
+        ~VideoGuard() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+    } guard;
+    Loop loop(options, hooks);
+    return loop.run();
+}
+
+}  // namespace hc::platform::desktop

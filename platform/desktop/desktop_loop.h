@@ -1,0 +1,51 @@
+// The desktop game loop: one resizable, letterboxed window, input in display
+// units, activate/deactivate notices and 30 game frames a second.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/draw.h"
+
+namespace hc::platform::desktop {
+
+struct DesktopHooks {
+    std::function<void()> frame;                          // one game iteration (timers, clips, tick)
+    std::function<const engine::DrawList&()> drawList;    // what to draw after it
+    std::function<void(double x, double y)> pointerDown;  // display units; bars lie outside 0..320 x 0..480
+    std::function<void(double x, double y)> pointerUp;
+    std::function<void()> activate, deactivate;           // each transition once
+    std::function<void()> idle;                           // every loop turn: network, sound completions
+};
+
+struct DesktopOptions {
+    std::string title = "Hungry Critter";
+    int width = 640, height = 960;  // first window size, when none is remembered
+    bool fullscreen = false;
+    // Folder for the remembered window size; empty: SDL's pref folder for
+    // "hungry-critter". Remembering can be switched off (automation).
+    std::string prefDir;
+    bool rememberSize = true;
+    // Pictures rasterised before the first frame (all of them, normally).
+    std::vector<const engine::PictureSpec*> preload;
+    // Automation: stop after this many game frames (0: run until closed).
+    long quitAfterFrames = 0;
+};
+
+// Runs until the window closes (or quitAfterFrames). Returns 0 then.
+// Start-up faults (no window, a missing font or picture) throw std::runtime_error.
+int runDesktop(const DesktopOptions& options, DesktopHooks& hooks);
+
+// Where the 320x480 display sits in an output of outW x outH pixels.
+struct Letterbox {
+    double offsetX = 0, offsetY = 0, scale = 1;
+    // Output pixel -> display units; points in the bars fall outside the display.
+    void toDisplay(double px, double py, double& x, double& y) const {
+        x = (px - offsetX) / scale;
+        y = (py - offsetY) / scale;
+    }
+};
+Letterbox fitDisplay(int outW, int outH);
+
+}  // namespace hc::platform::desktop

@@ -1,0 +1,143 @@
+#include "platform/desktop/sdl_audio.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+namespace hc::platform::desktop {
+
+namespace {
+
+// Mix_ChannelFinished takes a plain function; the mixer is one per process.
+std::atomic<SdlAudio*> gAudio{nullptr};
+
+const char* const kSoundNames[] = {"Bgm01", "SeClick", "ItemGet"};
+
+int mixVolume(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+SdlAudio::SdlAudio(const std::string& soundDir) {
+    SdlAudio* expected = nullptr;
+    if (!gAudio.compare_exchange_strong(expected, this)) {
+        throw std::runtime_error("only one SdlAudio may exist at a time");
+    }
+    finished_.reserve(64);
+    delivering_.reserve(64);
+
+    std::vector<std::string> paths;
+    for (const char* name : kSoundNames) {
+        const std::string path = (std::filesystem::path(soundDir) / (std::string(name) + ".wav")).string();
+        if (!std::filesystem::is_regular_file(path)) {
+            shutdown();
+            throw std::runtime_error("sound file " + path + " is missing");
+        }
+        paths.push_back(path);
+    }
+
+    // The category must be known before the device opens to count on iOS.
+    SDL_SetHint(SDL_HINT_AUDIO_CATEGORY, "ambient");
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            SDL_Log("no audio (%s): playing silently", SDL_GetError());
+            return;
+        }
+        ownsAudio_ = true;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_Log("no audio device (%s): playing silently", Mix_GetError());
+        return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    Mix_MasterVolume(MIX_MAX_VOLUME);
+
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        Mix_Chunk* chunk = Mix_LoadWAV(paths[i].c_str());
+        if (!chunk) {
+            const std::string why = Mix_GetError();
+            shutdown();
+            throw std::runtime_error("sound file " + paths[i] + " does not load: " + why);
+        }
+        chunks_.emplace(kSoundNames[i], chunk);
+    }
+    Mix_ChannelFinished(&SdlAudio::channelFinished);
+}
+
+SdlAudio::~SdlAudio() { shutdown(); }
+
+void SdlAudio::shutdown() {
+    if (open_) {
+        Mix_ChannelFinished(nullptr);
+        Mix_HaltChannel(-1);
+        for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
+        chunks_.clear();
+        Mix_CloseAudio();
+        open_ = false;
+    }
+    if (ownsAudio_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ownsAudio_ = false;
+    }
+    SdlAudio* self = this;
+    gAudio.compare_exchange_strong(self, nullptr);
+}
+
+void SDLCALL SdlAudio::channelFinished(int channel) {
+    // Audio thread: record only; the game hears of it in pollCompletions.
+    SdlAudio* audio = gAudio.load();
+    if (!audio) return;
+    std::lock_guard<std::mutex> lock(audio->finishedLock_);
+    audio->finished_.push_back(channel);
+}
+
+ChannelId SdlAudio::play(const std::string& name, double volume) {
+    if (!open_) return -1;
+    auto it = chunks_.find(name);
+    if (it == chunks_.end()) return -1;
+    // Choose the channel here, so its volume is set before the first sample.
+    int channel = -1;
+    for (int c = 0; c < kChannels; ++c) {
+        if (!Mix_Playing(c)) {
+            channel = c;
+            break;
+        }
+    }
+    if (channel < 0) return -1;
+    Mix_Volume(channel, mixVolume(volume));
+    if (Mix_PlayChannel(channel, it->second, 0) < 0) return -1;
+    const ChannelId id = nextId_++;
+    started_[channel].push_back(id);
+    return id;
+}
+
+void SdlAudio::setGlobalVolume(double volume) {
+    globalVolume_ = std::clamp(volume, 0.0, 1.0);
+    if (open_) Mix_MasterVolume(mixVolume(globalVolume_));
+}
+
+void SdlAudio::setAmbientMode() {
+    // Only the next device opening reads the hint; setting it again is harmless.
+    SDL_SetHint(SDL_HINT_AUDIO_CATEGORY, "ambient");
+    ambient_ = true;
+}
+
+void SdlAudio::pollCompletions(double /*elapsedSeconds*/) {
+    delivering_.clear();
+    {
+        std::lock_guard<std::mutex> lock(finishedLock_);
+        delivering_.swap(finished_);
+    }
+    for (int channel : delivering_) {
+        if (channel < 0 || channel >= kChannels || started_[channel].empty()) continue;
+        const ChannelId id = started_[channel].front();
+        started_[channel].erase(started_[channel].begin());
+        if (handler_) handler_(id);
+    }
+}
+
+}  // namespace hc::platform::desktop

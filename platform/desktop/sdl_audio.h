@@ -1,0 +1,59 @@
+// Sound on the desktop: SDL2_mixer, every asset a chunk on its own channel so
+// that one master volume reaches music and effects alike.
+#pragma once
+
+#include <SDL2/SDL_mixer.h>
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace hc::platform::desktop {
+
+class SdlAudio : public Audio {
+public:
+    // Loads Bgm01.wav, SeClick.wav and ItemGet.wav from `soundDir`; a missing
+    // or broken file throws std::runtime_error naming it. Without an audio
+    // device the game plays silently (play() returns -1).
+    explicit SdlAudio(const std::string& soundDir);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    ChannelId play(const std::string& name, double volume) override;
+    void setGlobalVolume(double volume) override;
+    double globalVolume() const override { return globalVolume_; }
+    void setAmbientMode() override;
+    void setCompletionHandler(std::function<void(ChannelId)> handler) override { handler_ = std::move(handler); }
+    void pollCompletions(double elapsedSeconds) override;
+
+    bool hasDevice() const { return open_; }
+    bool ambient() const { return ambient_; }
+
+    static constexpr int kChannels = 16;
+
+private:
+    static void SDLCALL channelFinished(int channel);
+    void shutdown();
+
+    bool ownsAudio_ = false;
+    bool open_ = false;
+    bool ambient_ = false;
+    double globalVolume_ = 1;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::function<void(ChannelId)> handler_;
+    ChannelId nextId_ = 1;
+    // Ids started on each mixer channel, oldest first: the n-th end of a
+    // channel belongs to its n-th start, however soon a channel is reused.
+    std::array<std::vector<ChannelId>, kChannels> started_;
+
+    std::mutex finishedLock_;             // shared with the audio thread
+    std::vector<int> finished_;           // mixer channels that ended
+    std::vector<int> delivering_;         // game-thread copy, reused
+};
+
+}  // namespace hc::platform::desktop

@@ -1,0 +1,473 @@
+#include "platform/desktop/sdl_drawer.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <stdexcept>
+
+namespace hc::platform::desktop {
+
+using engine::Color;
+using engine::PictureKind;
+using engine::PictureSpec;
+using engine::ShapeKind;
+
+namespace {
+
+// Texts unseen for this many frames give their texture back (fields that died).
+constexpr std::uint64_t kTextIdleFrames = 300;
+constexpr std::uint64_t kSweepEvery = 64;
+// Emoji pictures without a size of their own: the item slot size.
+constexpr double kDefaultEmojiUnits = 48;
+// Noto Color Emoji has one bitmap strike; this size selects it.
+constexpr int kEmojiPointSize = 109;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+SurfacePtr toArgb(SDL_Surface* s) {
+    SurfacePtr in(s);
+    if (!in) return nullptr;
+    if (in->format->format == SDL_PIXELFORMAT_ARGB8888) return in;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(in.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+SurfacePtr blankArgb(int w, int h) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
+    SDL_FillRect(s.get(), nullptr, 0);
+    return s;
+}
+
+// Locale-proof number text for SVG attributes.
+void appendNumber(std::string& out, double v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    out.append(buf, ec == std::errc() ? end : buf);
+}
+
+void appendPaint(std::string& out, const char* what, const Color& c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c.r, c.g, c.b);
+    out += ' ';
+    out += what;
+    out += "=\"";
+    out += hex;
+    out += "\" ";
+    out += what;
+    out += "-opacity=\"";
+    appendNumber(out, c.a / 255.0);
+    out += '"';
+}
+
+// A shape as a tiny SVG, so it gets nanosvg's anti-aliasing. The stroke lies
+// inside the picture's box rather than straddling its edge.
+std::string shapeSvg(const PictureSpec& s) {
+    const bool stroked = s.stroke.a > 0 && s.strokeWidth > 0;
+    const double sw = stroked ? std::min({s.strokeWidth, s.w / 2, s.h / 2}) : 0;
+    const double in = sw / 2;
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+    appendNumber(out, s.w);
+    out += "\" height=\"";
+    appendNumber(out, s.h);
+    out += "\" viewBox=\"0 0 ";
+    appendNumber(out, s.w);
+    out += ' ';
+    appendNumber(out, s.h);
+    out += "\">";
+    if (s.shape == ShapeKind::Ellipse) {
+        out += "<ellipse cx=\"";
+        appendNumber(out, s.w / 2);
+        out += "\" cy=\"";
+        appendNumber(out, s.h / 2);
+        out += "\" rx=\"";
+        appendNumber(out, s.w / 2 - in);
+        out += "\" ry=\"";
+        appendNumber(out, s.h / 2 - in);
+        out += '"';
+    } else {
+        out += "<rect x=\"";
+        appendNumber(out, in);
+        out += "\" y=\"";
+        appendNumber(out, in);
+        out += "\" width=\"";
+        appendNumber(out, s.w - sw);
+        out += "\" height=\"";
+        appendNumber(out, s.h - sw);
+        out += '"';
+        if (s.shape == ShapeKind::RoundRect && s.radius > 0) {
+            const double r = std::max(0.0, std::min({s.radius - in, (s.w - sw) / 2, (s.h - sw) / 2}));
+            out += " rx=\"";
+            appendNumber(out, r);
+            out += "\" ry=\"";
+            appendNumber(out, r);
+            out += '"';
+        }
+    }
+    if (s.fill.a > 0) appendPaint(out, "fill", s.fill);
+    else out += " fill=\"none\"";
+    if (stroked) {
+        appendPaint(out, "stroke", s.stroke);
+        out += " stroke-width=\"";
+        appendNumber(out, sw);
+        out += '"';
+    }
+    out += "/></svg>";
+    return out;
+}
+
+SurfacePtr rasteriseSvgText(const std::string& svg, int pw, int ph) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    if (!rw) return nullptr;
+    // The result keeps the SVG's aspect ratio inside pw x ph ("meet").
+    SurfacePtr s = toArgb(IMG_LoadSizedSVG_RW(rw, pw, ph));
+    SDL_RWclose(rw);
+    if (s && (s->w <= 0 || s->h <= 0)) return nullptr;
+    return s;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("SVG file " + path + " is missing or unreadable");
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    return buf.str();
+}
+
+// Lays `tint` over the opaque part of the glyph with strength tint.a.
+void applyTint(SDL_Surface* s, const Color& tint) {
+    if (tint.a == 0) return;
+    const std::uint32_t k = tint.a;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const std::uint32_t p = row[x];
+            const std::uint32_t a = p >> 24;
+            if (a == 0) continue;
+            auto mix = [k](std::uint32_t from, std::uint32_t to) { return (from * (255 - k) + to * k + 127) / 255; };
+            const std::uint32_t r = mix((p >> 16) & 0xff, tint.r);
+            const std::uint32_t g = mix((p >> 8) & 0xff, tint.g);
+            const std::uint32_t b = mix(p & 0xff, tint.b);
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
+}  // namespace
+
+SdlDrawer::SdlDrawer(SDL_Renderer* renderer, const GameFonts& fonts, double rasterScale)
+    : renderer_(renderer), fonts_(fonts), rasterScale_(rasterScale) {
+    if (!renderer_) throw std::runtime_error("SdlDrawer needs a renderer");
+    if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    emojiFont_ = TTF_OpenFontIndex(fonts_.emoji.path.c_str(), kEmojiPointSize, fonts_.emoji.index);
+    if (!emojiFont_) {
+        TTF_Quit();
+        throw std::runtime_error("cannot open the emoji font " + fonts_.emoji.path + ": " + TTF_GetError());
+    }
+    setViewport(0, 0, rasterScale);
+}
+
+SdlDrawer::~SdlDrawer() {
+    dropTextures(false);
+    texts_.clear();
+    for (auto& [key, f] : fontsBySize_) TTF_CloseFont(f);
+    TTF_CloseFont(emojiFont_);
+    TTF_Quit();
+}
+
+void SdlDrawer::setViewport(double offsetX, double offsetY, double scale) {
+    offsetX_ = offsetX;
+    offsetY_ = offsetY;
+    scale_ = scale;
+    clip_ = {static_cast<int>(std::lround(offsetX)), static_cast<int>(std::lround(offsetY)),
+             static_cast<int>(std::lround(kDisplayWidth * scale)),
+             static_cast<int>(std::lround(kDisplayHeight * scale))};
+}
+
+void SdlDrawer::setRasterScale(double pixelsPerUnit) {
+    if (pixelsPerUnit == rasterScale_ || pixelsPerUnit <= 0) return;
+    rasterScale_ = pixelsPerUnit;
+    dropTextures(true);
+    for (auto& [key, f] : fontsBySize_) TTF_CloseFont(f);
+    fontsBySize_.clear();
+    for (auto& [id, entry] : pictures_) {
+        if (entry.densityFree || entry.failed || !entry.spec) continue;
+        try {
+            makePicture(*entry.spec, entry);
+        } catch (const std::exception& e) {
+            entry.failed = true;
+            SDL_Log("picture %d: %s", id, e.what());
+        }
+    }
+    for (auto& [key, entry] : texts_) makeText(entry.text, entry.style, entry.boxW, entry);
+}
+
+void SdlDrawer::dropTextures(bool keepDensityFree) {
+    for (auto& [id, entry] : pictures_) {
+        if (keepDensityFree && entry.densityFree) continue;
+        if (entry.tex.texture) SDL_DestroyTexture(entry.tex.texture);
+        entry.tex = {};
+    }
+    for (auto& [key, entry] : texts_) {
+        if (entry.tex.texture) SDL_DestroyTexture(entry.tex.texture);
+        entry.tex = {};
+    }
+}
+
+void SdlDrawer::preload(const std::vector<const PictureSpec*>& pictures) {
+    for (const PictureSpec* spec : pictures) {
+        if (spec) ensurePicture(*spec, true);
+    }
+}
+
+void SdlDrawer::prepare(const engine::DrawList& list) {
+    for (const auto& cmd : list) {
+        if (cmd.kind == engine::DrawKind::Picture) {
+            if (cmd.picture) ensurePicture(*cmd.picture, false);
+        } else {
+            ensureText(cmd);
+        }
+    }
+}
+
+SdlDrawer::PictureEntry& SdlDrawer::ensurePicture(const PictureSpec& spec, bool throwOnError) {
+    auto it = pictures_.find(spec.id);
+    if (it != pictures_.end()) return it->second;
+    PictureEntry entry;
+    entry.spec = &spec;
+    try {
+        makePicture(spec, entry);
+    } catch (const std::exception& e) {
+        if (throwOnError) throw;
+        entry.failed = true;
+        SDL_Log("picture %d: %s", spec.id, e.what());
+    }
+    return pictures_.emplace(spec.id, entry).first->second;
+}
+
+SDL_Surface* SdlDrawer::rasteriseSvgFile(const std::string& path, int pw, int ph) {
+    const std::string svg = readFile(path);
+    SurfacePtr s = rasteriseSvgText(svg, pw, ph);
+    if (!s) {
+        const char* why = IMG_GetError();
+        throw std::runtime_error("SVG file " + path + " does not load" +
+                                 (why && *why ? std::string(": ") + why : std::string()));
+    }
+    return s.release();
+}
+
+void SdlDrawer::makePicture(const PictureSpec& spec, PictureEntry& entry) {
+    const double ps = rasterScale_;
+    auto pixels = [ps](double units) { return std::max(1, static_cast<int>(std::lround(units * ps))); };
+    switch (spec.kind) {
+    case PictureKind::Svg: {
+        double w = spec.w, h = spec.h;
+        if (w <= 0 || h <= 0) {
+            // No authored size: the SVG's own, one unit per SVG pixel.
+            SurfacePtr natural(rasteriseSvgFile(spec.svg, 0, 0));
+            w = natural->w;
+            h = natural->h;
+        }
+        const int pw = pixels(w), ph = pixels(h);
+        SurfacePtr s(rasteriseSvgFile(spec.svg, pw, ph));
+        const double rw = s->w == pw ? w : s->w / ps;
+        const double rh = s->h == ph ? h : s->h / ps;
+        entry.tex = upload(s.get(), (w - rw) / 2, (h - rh) / 2, rw, rh);
+        entry.densityFree = false;
+        break;
+    }
+    case PictureKind::Shape: {
+        if (spec.w <= 0 || spec.h <= 0 || (spec.fill.a == 0 && (spec.stroke.a == 0 || spec.strokeWidth <= 0))) {
+            entry.tex = {};  // nothing visible to draw
+            break;
+        }
+        const int pw = pixels(spec.w), ph = pixels(spec.h);
+        SurfacePtr s = rasteriseSvgText(shapeSvg(spec), pw, ph);
+        if (!s) throw std::runtime_error("shape picture " + std::to_string(spec.id) + " does not rasterise");
+        const double rw = s->w == pw ? spec.w : s->w / ps;
+        const double rh = s->h == ph ? spec.h : s->h / ps;
+        entry.tex = upload(s.get(), (spec.w - rw) / 2, (spec.h - rh) / 2, rw, rh);
+        entry.densityFree = false;
+        break;
+    }
+    case PictureKind::Emoji: {
+        SurfacePtr glyph = toArgb(TTF_RenderUTF8_Blended(emojiFont_, spec.emoji.c_str(), SDL_Color{255, 255, 255, 255}));
+        if (!glyph) {
+            throw std::runtime_error("emoji \"" + spec.emoji + "\" of picture " + std::to_string(spec.id) +
+                                     " does not render: " + TTF_GetError());
+        }
+        const double w = spec.w > 0 ? spec.w : kDefaultEmojiUnits;
+        const double h = spec.h > 0 ? spec.h : kDefaultEmojiUnits;
+        // The glyph has one bitmap size: a canvas of the box's shape in which
+        // the glyph fits 1:1, so it is never resampled here; SDL scales the
+        // texture when drawing.
+        const double k = std::max(glyph->w / w, glyph->h / h);
+        const int cw = std::max(glyph->w, static_cast<int>(std::lround(w * k)));
+        const int ch = std::max(glyph->h, static_cast<int>(std::lround(h * k)));
+        SurfacePtr canvas = blankArgb(cw, ch);
+        SDL_Rect at{(cw - glyph->w) / 2, (ch - glyph->h) / 2, glyph->w, glyph->h};
+        SDL_SetSurfaceBlendMode(glyph.get(), SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(glyph.get(), nullptr, canvas.get(), &at);
+        applyTint(canvas.get(), spec.tint);
+        if (!spec.overlaySvg.empty()) {
+            SurfacePtr over(rasteriseSvgFile(spec.overlaySvg, cw, ch));
+            SDL_Rect oat{(cw - over->w) / 2, (ch - over->h) / 2, over->w, over->h};
+            SDL_SetSurfaceBlendMode(over.get(), SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(over.get(), nullptr, canvas.get(), &oat);
+        }
+        entry.tex = upload(canvas.get(), 0, 0, w, h);
+        entry.densityFree = true;
+        break;
+    }
+    }
+}
+
+TTF_Font* SdlDrawer::font(int pixelSize, bool bold) {
+    const auto key = std::make_pair(pixelSize, bold);
+    auto it = fontsBySize_.find(key);
+    if (it != fontsBySize_.end()) return it->second;
+    const FontFile& file = bold && fonts_.textBold.bold ? fonts_.textBold : fonts_.text;
+    TTF_Font* f = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+    if (!f) throw std::runtime_error("cannot open the text font " + file.path + ": " + TTF_GetError());
+    if (bold && !file.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    fontsBySize_.emplace(key, f);
+    return f;
+}
+
+void SdlDrawer::makeText(const std::string& text, const engine::TextStyle& style, double boxW, TextEntry& entry) {
+    if (entry.tex.texture) SDL_DestroyTexture(entry.tex.texture);
+    entry.tex = {};
+    if (entry.text != text) entry.text = text;
+    entry.style = style;
+    entry.boxW = boxW;
+    entry.made = true;
+    if (text.empty() || style.size <= 0) return;
+
+    const double ps = rasterScale_;
+    TTF_Font* f = font(std::max(1, static_cast<int>(std::lround(style.size * ps))), style.bold);
+    const int wrapAlign = style.align == engine::TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                          : style.align == engine::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                    : TTF_WRAPPED_ALIGN_LEFT;
+    TTF_SetFontWrappedAlign(f, wrapAlign);
+    const Uint32 wrap = boxW > 0 ? static_cast<Uint32>(std::max(1L, std::lround(boxW * ps))) : 0;
+    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(
+        f, text.c_str(), SDL_Color{style.color.r, style.color.g, style.color.b, 255}, wrap));
+    if (!s) {
+        SDL_Log("text \"%s\" does not render: %s", text.c_str(), TTF_GetError());
+        return;
+    }
+    // Several lines fill the wrap width (aligned by SDL_ttf); one short line
+    // is placed in the box here.
+    const double w = s->w / ps, h = s->h / ps;
+    double x = 0;
+    if (boxW > 0 && style.align == engine::TextAlign::Center) x = (boxW - w) / 2;
+    if (boxW > 0 && style.align == engine::TextAlign::Right) x = boxW - w;
+    entry.tex = upload(s.get(), x, 0, w, h);
+    entry.tex.alpha = style.color.a / 255.0;
+}
+
+SdlDrawer::TextEntry* SdlDrawer::ensureText(const engine::DrawCmd& cmd) {
+    if (!cmd.text || !cmd.style) return nullptr;
+    // Keyed by the field's own string: a steady field is found without
+    // hashing or copying its text.
+    auto it = texts_.find(cmd.text);
+    if (it == texts_.end()) it = texts_.emplace(cmd.text, TextEntry{}).first;
+    TextEntry& e = it->second;
+    e.lastUsed = frame_;
+    if (e.made && e.boxW == cmd.w && e.style == *cmd.style && e.text == *cmd.text) return &e;
+    makeText(*cmd.text, *cmd.style, cmd.w, e);
+    return &e;
+}
+
+SdlDrawer::Cached SdlDrawer::upload(SDL_Surface* surface, double x, double y, double w, double h) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!t) throw std::runtime_error(std::string("cannot make a texture: ") + SDL_GetError());
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    ++rasterCount_;
+    return Cached{t, x, y, w, h, 1};
+}
+
+void SdlDrawer::draw(const engine::DrawList& list) {
+    SDL_RenderSetClipRect(renderer_, &clip_);
+    for (const auto& cmd : list) {
+        if (cmd.kind == engine::DrawKind::Picture) {
+            if (!cmd.picture) continue;
+            const PictureEntry& e = ensurePicture(*cmd.picture, false);
+            if (e.tex.texture) drawCached(e.tex, cmd.transform, cmd.alpha);
+        } else if (const TextEntry* e = ensureText(cmd)) {
+            if (e->tex.texture) drawCached(e->tex, cmd.transform, cmd.alpha);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+
+    if (++frame_ % kSweepEvery == 0) {
+        for (auto it = texts_.begin(); it != texts_.end();) {
+            if (frame_ - it->second.lastUsed > kTextIdleFrames) {
+                if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+                it = texts_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void SdlDrawer::drawCached(const Cached& c, const engine::Affine& t, double alpha) {
+    const int a8 = static_cast<int>(std::lround(std::clamp(alpha * c.alpha, 0.0, 1.0) * 255));
+    if (a8 == 0) return;
+    // Local box -> output pixels, split into rotation, scale and a mirror
+    // (a skew, which the engine never makes, is dropped).
+    const double s = scale_;
+    const double a = s * t.a, b = s * t.b, cc = s * t.c, d = s * t.d;
+    const double tx = offsetX_ + s * t.tx, ty = offsetY_ + s * t.ty;
+    const double sx = std::hypot(a, b);
+    if (sx < 1e-9) return;
+    double sy = (a * d - b * cc) / sx;
+    double angle = std::atan2(b, a) * 180.0 / std::numbers::pi;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    if (sy < 0) {
+        sy = -sy;
+        flip = SDL_FLIP_VERTICAL;
+        if (std::abs(std::abs(angle) - 180) < 0.01) {  // a plain left-right mirror
+            flip = SDL_FLIP_HORIZONTAL;
+            angle = 0;
+        }
+    }
+    if (sy < 1e-9) return;
+    if (std::abs(angle) < 0.01) angle = 0;
+
+    const double lcx = c.x + c.w / 2, lcy = c.y + c.h / 2;
+    const double cx = a * lcx + cc * lcy + tx, cy = b * lcx + d * lcy + ty;
+    SDL_FRect dst{static_cast<float>(cx - c.w * sx / 2), static_cast<float>(cy - c.h * sy / 2),
+                  static_cast<float>(c.w * sx), static_cast<float>(c.h * sy)};
+    if (angle == 0) {
+        // Drawn at the size it was made for: land on whole pixels, stay sharp.
+        int texW = 0, texH = 0;
+        SDL_QueryTexture(c.texture, nullptr, nullptr, &texW, &texH);
+        if (std::abs(dst.w - texW) < 0.05f && std::abs(dst.h - texH) < 0.05f) {
+            dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(texW), static_cast<float>(texH)};
+        }
+    }
+    SDL_SetTextureAlphaMod(c.texture, static_cast<Uint8>(a8));
+    if (angle == 0 && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, c.texture, nullptr, &dst, angle, nullptr, flip);
+    }
+}
+
+}  // namespace hc::platform::desktop

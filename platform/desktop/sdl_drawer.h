@@ -1,0 +1,100 @@
+// Draws the engine's DrawList with an SDL_Renderer: a window's or a software
+// one over a surface (snapshots). Every picture and text is rasterised once
+// into a texture cache at the output pixel density; a steady frame only
+// copies cached textures.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/draw.h"
+#include "platform/desktop/fonts.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace hc::platform::desktop {
+
+// The logical display's size in units.
+inline constexpr double kDisplayWidth = 320;
+inline constexpr double kDisplayHeight = 480;
+
+class SdlDrawer {
+public:
+    // `rasterScale`: output pixels per display unit that textures are made for.
+    SdlDrawer(SDL_Renderer* renderer, const GameFonts& fonts, double rasterScale);
+    ~SdlDrawer();
+    SdlDrawer(const SdlDrawer&) = delete;
+    SdlDrawer& operator=(const SdlDrawer&) = delete;
+
+    // Where the display lands on the output: pixel = offset + unit * scale.
+    // Drawing is clipped to the display's 320x480 rectangle. Cheap: textures
+    // made for another density are simply scaled.
+    void setViewport(double offsetX, double offsetY, double scale);
+    // Makes every cached texture again for a new pixel density. Slow (every
+    // picture rasterises again): call it once a resize settles.
+    void setRasterScale(double pixelsPerUnit);
+    double rasterScale() const { return rasterScale_; }
+
+    // Rasterises these pictures now; throws std::runtime_error naming an SVG
+    // file that is missing or does not load.
+    void preload(const std::vector<const engine::PictureSpec*>& pictures);
+    // Rasterises what `list` needs and the cache lacks (pictures, changed
+    // texts). A picture that fails here is logged once and skipped.
+    void prepare(const engine::DrawList& list);
+    // prepare(), then draws. With nothing new to rasterise it allocates nothing.
+    void draw(const engine::DrawList& list);
+
+    // Rasterisations since construction (pictures and texts), for tests and tuning.
+    std::uint64_t rasterCount() const { return rasterCount_; }
+
+private:
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        double x = 0, y = 0, w = 0, h = 0;  // local rectangle the texture covers
+        double alpha = 1;                   // extra alpha (text colour alpha)
+    };
+    struct PictureEntry {
+        const engine::PictureSpec* spec = nullptr;  // owned by the asset registry
+        Cached tex;
+        bool densityFree = false;  // emoji: made at the glyph's own size
+        bool failed = false;
+    };
+    struct TextEntry {
+        Cached tex;
+        std::string text;
+        engine::TextStyle style;
+        double boxW = 0;
+        bool made = false;
+        std::uint64_t lastUsed = 0;
+    };
+
+    PictureEntry& ensurePicture(const engine::PictureSpec& spec, bool throwOnError);
+    void makePicture(const engine::PictureSpec& spec, PictureEntry& entry);
+    void makeText(const std::string& text, const engine::TextStyle& style, double boxW, TextEntry& entry);
+    TextEntry* ensureText(const engine::DrawCmd& cmd);
+    SDL_Surface* rasteriseSvgFile(const std::string& path, int pw, int ph);
+    TTF_Font* font(int pixelSize, bool bold);
+    Cached upload(SDL_Surface* surface, double x, double y, double w, double h);
+    void drawCached(const Cached& c, const engine::Affine& t, double alpha);
+    void dropTextures(bool keepDensityFree);
+
+    SDL_Renderer* renderer_;
+    GameFonts fonts_;
+    double rasterScale_;
+    double offsetX_ = 0, offsetY_ = 0, scale_ = 1;
+    SDL_Rect clip_{0, 0, 0, 0};
+    std::unordered_map<int, PictureEntry> pictures_;
+    std::unordered_map<const std::string*, TextEntry> texts_;
+    std::map<std::pair<int, bool>, TTF_Font*> fontsBySize_;
+    TTF_Font* emojiFont_ = nullptr;
+    std::uint64_t frame_ = 0;
+    std::uint64_t rasterCount_ = 0;
+};
+
+}  // namespace hc::platform::desktop

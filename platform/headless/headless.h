@@ -1,0 +1,86 @@
+// The headless set: no window, no sound device. Fakes stand in where no
+// device exists and record what the game asked, for the `events` command;
+// the store and HTTP stay real and are only watched.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace hc::platform {
+
+// Plays nothing but keeps time: each sound "plays" for its length in game
+// time, so the music loop can be followed frame by frame.
+class HeadlessAudio : public Audio {
+public:
+    HeadlessAudio(EventLog& log, std::map<std::string, double> lengths)
+        : log_(log), lengths_(std::move(lengths)) {}
+    ChannelId play(const std::string& name, double volume) override;
+    void setGlobalVolume(double volume) override;
+    double globalVolume() const override { return volume_; }
+    void setAmbientMode() override { ambient_ = true; }
+    void setCompletionHandler(std::function<void(ChannelId)> handler) override { done_ = std::move(handler); }
+    void pollCompletions(double elapsedSeconds) override;
+    bool ambient() const { return ambient_; }
+    int playingCount() const { return static_cast<int>(playing_.size()); }
+
+private:
+    EventLog& log_;
+    std::map<std::string, double> lengths_;
+    std::function<void(ChannelId)> done_;
+    double volume_ = 1;
+    bool ambient_ = false;
+    ChannelId next_ = 1;
+    std::map<ChannelId, double> playing_;  // channel -> seconds left
+};
+
+class RecordingStore : public Store {
+public:
+    RecordingStore(EventLog& log, Store& inner) : log_(log), inner_(inner) {}
+    std::optional<std::map<std::string, std::string>> read(const std::string& store) override {
+        return inner_.read(store);
+    }
+    bool write(const std::string& store, const std::map<std::string, std::string>& values) override;
+
+private:
+    EventLog& log_;
+    Store& inner_;
+};
+
+class RecordingHttp : public Http {
+public:
+    RecordingHttp(EventLog& log, Http& inner) : log_(log), inner_(inner) {}
+    int get(const std::string& url, Done done) override;
+    void cancel(int id) override { inner_.cancel(id); }
+    void poll() override { inner_.poll(); }
+    void wait(double seconds) override { inner_.wait(seconds); }
+    bool busy() const override { return inner_.busy(); }
+
+private:
+    EventLog& log_;
+    Http& inner_;
+};
+
+class RecordingUrlOpener : public UrlOpener {
+public:
+    explicit RecordingUrlOpener(EventLog& log) : log_(log) {}
+    void open(const std::string& url) override;
+
+private:
+    EventLog& log_;
+};
+
+class FixedDevice : public Device {
+public:
+    FixedDevice(std::string manufacturer, std::string language)
+        : manufacturer_(std::move(manufacturer)), language_(std::move(language)) {}
+    std::string manufacturer() const override { return manufacturer_; }
+    std::string language() const override { return language_; }
+
+private:
+    std::string manufacturer_, language_;
+};
+
+}  // namespace hc::platform

@@ -1,0 +1,112 @@
+// What the game needs from the device. The game logic talks only to these
+// interfaces; app/ wires in the desktop (SDL2, libcurl, files) or the
+// headless set.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hc::platform {
+
+// Sound assets are addressed by name ("Bgm01", "SeClick", "ItemGet").
+// A channel id names one playing instance; it is never reused while playing.
+using ChannelId = int;
+
+class Audio {
+public:
+    virtual ~Audio() = default;
+    // Starts `name` once from its beginning at the given channel volume (0..1).
+    // Returns the channel, or -1 when nothing could be played.
+    virtual ChannelId play(const std::string& name, double volume) = 0;
+    // Volume over everything, including what is already playing.
+    virtual void setGlobalVolume(double volume) = 0;
+    virtual double globalVolume() const = 0;
+    // Ambient category: mixes with other apps' sound, silenced by the mute switch.
+    virtual void setAmbientMode() = 0;
+    // Called on the game thread (from pollCompletions) when a channel ends.
+    virtual void setCompletionHandler(std::function<void(ChannelId)> handler) = 0;
+    // Delivers completions that arrived since the last call, on the caller's thread.
+    // `elapsedSeconds` is the game time that passed (the headless set plays on it).
+    virtual void pollCompletions(double elapsedSeconds) = 0;
+};
+
+// A named store of key=value pairs that outlives the run.
+class Store {
+public:
+    virtual ~Store() = default;
+    // Missing, corrupt or unreadable reads as nothing.
+    virtual std::optional<std::map<std::string, std::string>> read(const std::string& store) = 0;
+    // Durable on return when true.
+    virtual bool write(const std::string& store, const std::map<std::string, std::string>& values) = 0;
+};
+
+struct HttpResult {
+    bool ok = false;         // a 2xx answer whose whole body arrived within the limits
+    long status = 0;         // HTTP status, 0 when none arrived
+    std::string body;
+    std::string error;       // why it failed, for tests and debugging only
+};
+
+class Http {
+public:
+    virtual ~Http() = default;
+    using Done = std::function<void(const HttpResult&)>;
+    // Starts a GET; `done` runs later from poll(), on the game thread, exactly once.
+    // Returns a request id (> 0), or 0 when the request was refused at once
+    // (then `done` still runs, from the next poll()).
+    virtual int get(const std::string& url, Done done) = 0;
+    // Drops a request; its `done` never runs.
+    virtual void cancel(int id) = 0;
+    // Moves transfers on without blocking and delivers finished ones.
+    virtual void poll() = 0;
+    // Waits up to `seconds` of real time for outstanding requests, delivering them.
+    virtual void wait(double seconds) = 0;
+    virtual bool busy() const = 0;
+};
+
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual void open(const std::string& url) = 0;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual std::string manufacturer() const = 0;
+    virtual std::string language() const = 0;
+};
+
+enum class BannerType { MediumRectangle, SmartBanner };
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
+
+class AdService {
+public:
+    virtual ~AdService() = default;
+    virtual void init(const std::string& adUnitId) = 0;
+    virtual std::vector<std::string> testDeviceIds() = 0;
+    virtual void enableTestDevices(const std::vector<std::string>& ids) = 0;
+    virtual void onAdReceived(std::function<void()> handler) = 0;
+    virtual void onAdFailed(std::function<void()> handler) = 0;
+    virtual void showBanner(BannerType type, HAlign h, VAlign v) = 0;
+    virtual void setVisible(bool visible) = 0;
+};
+
+// Records what the game asked of the platform, for headless `events`.
+// Each entry is one line of JSON.
+class EventLog {
+public:
+    void add(std::string json) { entries_.push_back(std::move(json)); }
+    std::vector<std::string> take() { auto out = std::move(entries_); entries_.clear(); return out; }
+    const std::vector<std::string>& peek() const { return entries_; }
+
+private:
+    std::vector<std::string> entries_;
+};
+
+}  // namespace hc::platform

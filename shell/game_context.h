@@ -1,0 +1,46 @@
+// Everything the game clip reaches outside the display: the device's
+// services, the shipped settings and the item texts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace hc::shell {
+
+struct ItemDef;
+
+// Addresses that ship with the game (assets/settings.json).
+struct Settings {
+    std::string google_apps_url;
+    std::string ios_apps_url;
+    std::string web_apps_url;
+    std::string facebook_url;
+    std::string facebook_id_url;  // the same page by its numeric id, opened on iOS
+    std::string youtube_url;
+    std::string twitter_url;
+    std::string hp_url;           // the game site; the ad configuration lies under it
+    std::string ad_config_host;   // scheme and host of the ad configuration, e.g. https://www.example.com
+};
+
+struct GameContext {
+    platform::Audio& audio;
+    platform::Store& store;
+    platform::Http& http;
+    platform::UrlOpener& urls;
+    platform::Device& device;
+    platform::AdService& ads;
+    Settings settings;
+    const std::vector<ItemDef>& items;
+};
+
+// How the game tells the platforms apart: by the manufacturer string.
+enum class OsKind { Android, IOS, Other };
+inline OsKind osKind(const std::string& manufacturer) {
+    if (manufacturer.find("Android") != std::string::npos) return OsKind::Android;
+    if (manufacturer.find("iOS") != std::string::npos) return OsKind::IOS;
+    return OsKind::Other;
+}
+
+}  // namespace hc::shell

@@ -1,0 +1,158 @@
+#include "shell/item_table.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace hc::shell {
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void fail(const std::string& file, const std::string& place, const std::string& fault) {
+    throw std::runtime_error(file + ": " + (place.empty() ? "" : place + ": ") + fault);
+}
+
+std::string rowPlace(std::size_t index, const json& row) {
+    std::string place = "items[" + std::to_string(index) + "]";
+    if (row.is_object() && row.contains("id") && row["id"].is_number_integer())
+        place += " (id " + std::to_string(row["id"].get<long long>()) + ")";
+    return place;
+}
+
+std::string text(const json& row, const char* key, const std::string& file, const std::string& place) {
+    if (!row.contains(key)) fail(file, place, std::string("'") + key + "' is missing");
+    if (!row[key].is_string()) fail(file, place, std::string("'") + key + "' must be a string");
+    return row[key].get<std::string>();
+}
+
+bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// A look-alike key: a tint of strength 00 draws nothing, so it counts as no tint.
+std::string lookKey(const ItemDef& d) {
+    std::string tint;
+    if (d.tint) {
+        tint = *d.tint;
+        std::transform(tint.begin(), tint.end(), tint.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (tint.substr(7) == "00") tint.clear();
+    }
+    return d.emoji + '\n' + tint + '\n' + d.overlay;
+}
+
+std::string idList(const std::vector<int>& ids) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < ids.size(); ++i) out << (i ? ", " : "") << ids[i];
+    return out.str();
+}
+
+}  // namespace
+
+std::size_t codePointCount(const std::string& utf8) {
+    return static_cast<std::size_t>(std::count_if(
+        utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::filesystem::path overlayDir(const std::string& tablePath) {
+    return std::filesystem::path(tablePath).parent_path() / "pictures" / "overlays";
+}
+
+std::vector<ItemDef> loadItemTable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail(path, "", "cannot open the item table");
+    std::ostringstream buf;
+    buf << in.rdbuf();
+
+    json root;
+    try {
+        root = json::parse(buf.str());  // also rejects malformed UTF-8
+    } catch (const json::parse_error& e) {
+        fail(path, "", std::string("not valid JSON: ") + e.what());
+    }
+    if (!root.is_object() || !root.contains("items") || !root["items"].is_array())
+        fail(path, "", "the top level must be an object with an 'items' array");
+
+    const json& rows = root["items"];
+    const std::filesystem::path overlays = overlayDir(path);
+    std::vector<ItemDef> defs;
+    std::map<int, std::size_t> indexOfId;
+    std::map<std::string, std::size_t> indexOfLook;
+    int sameAsName = 0;
+
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const json& row = rows[i];
+        const std::string place = rowPlace(i, row);
+        if (!row.is_object()) fail(path, place, "a row must be an object");
+        for (const auto& [key, value] : row.items()) {
+            static const std::set<std::string> known{"id", "name_jp", "info_jp", "emoji", "tint", "overlay"};
+            if (!known.count(key)) fail(path, place, "unknown key '" + key + "'");
+        }
+
+        ItemDef d;
+        if (!row.contains("id") || !row["id"].is_number_integer())
+            fail(path, place, "'id' must be an integer");
+        const long long id = row["id"].get<long long>();
+        if (id < 1 || id > kItemCount)
+            fail(path, place, "id " + std::to_string(id) + " is outside 1.." + std::to_string(kItemCount));
+        d.id = static_cast<int>(id);
+        if (auto [it, fresh] = indexOfId.try_emplace(d.id, i); !fresh)
+            fail(path, place, "id " + std::to_string(d.id) + " is already used by items[" +
+                                  std::to_string(it->second) + "]");
+
+        d.name_jp = text(row, "name_jp", path, place);
+        if (d.name_jp.empty()) fail(path, place, "name_jp is empty");
+        d.info_jp = text(row, "info_jp", path, place);
+        const std::size_t infoChars = codePointCount(d.info_jp);
+        if (infoChars < 1 || infoChars > static_cast<std::size_t>(kInfoMaxChars))
+            fail(path, place, "info_jp has " + std::to_string(infoChars) + " characters, 1 to " +
+                                  std::to_string(kInfoMaxChars) + " allowed");
+        if (d.info_jp == d.name_jp) ++sameAsName;
+
+        // One code point only: SDL2_ttf draws glyph by glyph, so a ZWJ sequence, a
+        // skin tone or a variation selector would come out as several pictures.
+        d.emoji = text(row, "emoji", path, place);
+        if (codePointCount(d.emoji) != 1 || static_cast<unsigned char>(d.emoji[0]) < 0x80)
+            fail(path, place, "emoji '" + d.emoji + "' must be exactly one emoji code point");
+
+        if (row.contains("tint")) {
+            const std::string tint = text(row, "tint", path, place);
+            if (tint.size() != 9 || tint[0] != '#' || !std::all_of(tint.begin() + 1, tint.end(), isHex))
+                fail(path, place, "tint '" + tint + "' must be #rrggbbaa");
+            d.tint = tint;
+        }
+
+        if (row.contains("overlay")) {
+            d.overlay = text(row, "overlay", path, place);
+            const std::filesystem::path name(d.overlay);
+            if (d.overlay.empty() || name.has_parent_path() || name.extension() != ".svg")
+                fail(path, place, "overlay '" + d.overlay + "' must be a plain .svg file name");
+            if (!std::filesystem::is_regular_file(overlays / name))
+                fail(path, place, "overlay file " + (overlays / name).string() + " does not exist");
+        }
+
+        if (auto [it, fresh] = indexOfLook.try_emplace(lookKey(d), i); !fresh)
+            fail(path, place, "looks the same as " + rowPlace(it->second, rows[it->second]) +
+                                  " (same emoji, tint and overlay)");
+        defs.push_back(std::move(d));
+    }
+
+    std::vector<int> missing;
+    for (int id = 1; id <= kItemCount; ++id)
+        if (!indexOfId.count(id)) missing.push_back(id);
+    if (!missing.empty()) fail(path, "", "missing item id(s) " + idList(missing));
+    if (sameAsName != kInfoSameAsName)
+        fail(path, "", std::to_string(sameAsName) + " rows have info_jp equal to name_jp, " +
+                           std::to_string(kInfoSameAsName) + " expected");
+
+    std::sort(defs.begin(), defs.end(), [](const ItemDef& a, const ItemDef& b) { return a.id < b.id; });
+    return defs;
+}
+
+}  // namespace hc::shell

@@ -1,0 +1,7 @@
+#include "stages/register.h"
+
+namespace hc::stages {
+
+void registerStages(engine::Runtime& /*rt*/) {}
+
+}  // namespace hc::stages

@@ -1,0 +1,204 @@
+// SdlAudio on SDL's dummy audio driver (which mixes in real time) and with no
+// device at all.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/sdl_audio.h"
+
+namespace hc::platform::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A mono 16-bit WAV of a square wave at full amplitude `amp`.
+void writeWav(const fs::path& path, double seconds, int amp) {
+    const int rate = 22050;
+    const auto n = static_cast<std::uint32_t>(seconds * rate);
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + n * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(n * 2);
+    for (std::uint32_t i = 0; i < n; ++i) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>((i / 25) % 2 ? amp : -amp)));
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("hc_audio_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        writeWav(dir_ / "Bgm01.wav", 3.0, 8000);
+        writeWav(dir_ / "SeClick.wav", 0.05, 8000);
+        writeWav(dir_ / "ItemGet.wav", 0.2, 8000);
+        ASSERT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "each test opens its own driver";
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    void TearDown() override {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        fs::remove_all(dir_);
+    }
+    // Polls until `done` or the deadline, as the game loop would.
+    template <class Done>
+    void pollUntil(SdlAudio& audio, Done done, int ms = 3000) {
+        for (int waited = 0; !done() && waited < ms; waited += 10) {
+            SDL_Delay(10);
+            audio.pollCompletions(0.01);
+        }
+    }
+    fs::path dir_;
+};
+
+TEST_F(AudioTest, OverlappingSoundsEndThroughPollOnTheGameThread) {
+    SdlAudio audio(dir_.string());
+    ASSERT_TRUE(audio.hasDevice());
+    std::vector<ChannelId> ended;
+    std::set<std::thread::id> threads;
+    audio.setCompletionHandler([&](ChannelId id) {
+        ended.push_back(id);
+        threads.insert(std::this_thread::get_id());
+    });
+
+    const ChannelId click1 = audio.play("SeClick", 1);
+    const ChannelId chime = audio.play("ItemGet", 0.5);
+    const ChannelId click2 = audio.play("SeClick", 1);
+    ASSERT_GT(click1, 0);
+    ASSERT_GT(chime, 0);
+    ASSERT_GT(click2, 0);
+    EXPECT_EQ(std::set<ChannelId>({click1, chime, click2}).size(), 3u) << "each playing instance has its own id";
+    EXPECT_EQ(audio.play("NoSuchSound", 1), -1);
+
+    SDL_Delay(600);  // all have ended on the audio thread by now
+    EXPECT_TRUE(ended.empty()) << "nothing is delivered outside pollCompletions";
+    audio.pollCompletions(0.6);
+    EXPECT_EQ(std::multiset<ChannelId>(ended.begin(), ended.end()), std::multiset<ChannelId>({click1, chime, click2}));
+    EXPECT_EQ(threads, std::set<std::thread::id>({std::this_thread::get_id()}));
+    audio.pollCompletions(0.1);
+    EXPECT_EQ(ended.size(), 3u) << "each end delivered once";
+}
+
+TEST_F(AudioTest, ChannelReusedBeforePollStillReportsEachInstance) {
+    SdlAudio audio(dir_.string());
+    ASSERT_TRUE(audio.hasDevice());
+    std::vector<ChannelId> ended;
+    audio.setCompletionHandler([&](ChannelId id) { ended.push_back(id); });
+    // Two clicks one after the other take the same mixer channel; the game
+    // has not polled in between.
+    const ChannelId first = audio.play("SeClick", 1);
+    while (Mix_Playing(-1) > 0) SDL_Delay(5);
+    const ChannelId second = audio.play("SeClick", 1);
+    while (Mix_Playing(-1) > 0) SDL_Delay(5);
+    EXPECT_NE(first, second);
+    audio.pollCompletions(0.2);
+    EXPECT_EQ(ended, (std::vector<ChannelId>{first, second}));
+}
+
+// The loudest sample the mixer produced since the last reset.
+std::atomic<int> gPeak{0};
+void SDLCALL measurePeak(void*, Uint8* stream, int len) {
+    const auto* s = reinterpret_cast<const std::int16_t*>(stream);
+    int peak = gPeak.load();
+    for (int i = 0; i < len / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    gPeak = peak;
+}
+
+TEST_F(AudioTest, GlobalAndChannelVolumeReachWhatIsPlaying) {
+    SdlAudio audio(dir_.string());
+    ASSERT_TRUE(audio.hasDevice());
+    Mix_SetPostMix(measurePeak, nullptr);
+    auto peakOver = [](int ms) {
+        SDL_Delay(60);  // let the buffers queued at the old volume drain
+        gPeak = 0;
+        SDL_Delay(ms);
+        return gPeak.load();
+    };
+    ASSERT_GT(audio.play("Bgm01", 1), 0);
+    const int full = peakOver(150);
+    ASSERT_GT(full, 4000);
+
+    audio.setGlobalVolume(0.5);
+    EXPECT_DOUBLE_EQ(audio.globalVolume(), 0.5);
+    EXPECT_NEAR(peakOver(150), full / 2.0, full * 0.05) << "music already playing follows the global volume";
+
+    ASSERT_GT(audio.play("Bgm01", 0.5), 0);  // a second, quieter instance on top
+    EXPECT_NEAR(peakOver(150), full * 0.75, full * 0.05);
+
+    audio.setGlobalVolume(0);
+    EXPECT_EQ(peakOver(150), 0);
+    Mix_SetPostMix(nullptr, nullptr);
+}
+
+TEST_F(AudioTest, AmbientModeSetsTheHintBeforeAndAfterOpening) {
+    SDL_ResetHint(SDL_HINT_AUDIO_CATEGORY);
+    SdlAudio audio(dir_.string());
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_CATEGORY), "ambient");
+    audio.setAmbientMode();
+    audio.setAmbientMode();
+    EXPECT_TRUE(audio.ambient());
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_CATEGORY), "ambient");
+}
+
+TEST_F(AudioTest, WithoutADevicePlaysSilently) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "no_such_audio_driver");
+    SdlAudio audio(dir_.string());
+    EXPECT_FALSE(audio.hasDevice());
+    int calls = 0;
+    audio.setCompletionHandler([&](ChannelId) { ++calls; });
+    EXPECT_EQ(audio.play("Bgm01", 0.08), -1);
+    EXPECT_EQ(audio.play("SeClick", 1), -1);
+    audio.setGlobalVolume(0.3);
+    EXPECT_DOUBLE_EQ(audio.globalVolume(), 0.3);
+    audio.setAmbientMode();
+    audio.pollCompletions(1);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(AudioTest, MissingSoundFileIsNamed) {
+    fs::remove(dir_ / "ItemGet.wav");
+    try {
+        SdlAudio audio(dir_.string());
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find((dir_ / "ItemGet.wav").string()), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "nothing left open";
+    // A later instance can still be made.
+    writeWav(dir_ / "ItemGet.wav", 0.2, 8000);
+    EXPECT_NO_THROW(SdlAudio{dir_.string()});
+}
+
+TEST_F(AudioTest, BrokenSoundFileIsNamedAndReleasesTheDevice) {
+    std::ofstream(dir_ / "SeClick.wav") << "not a wav";
+    try {
+        SdlAudio audio(dir_.string());
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("SeClick.wav"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+}
+
+}  // namespace
+}  // namespace hc::platform::desktop

@@ -1,0 +1,197 @@
+// The desktop loop on SDL's dummy video driver: events pushed from the game's
+// frame hook come back as the game's pointer and activity notices.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop_loop.h"
+
+namespace hc::platform::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FitDisplay, KeepsTheAspectWithBars) {
+    struct Case {
+        int w, h;
+        double scale, ox, oy;
+    };
+    for (const Case& c : {Case{640, 960, 2, 0, 0}, Case{1000, 960, 2, 180, 0}, Case{640, 1200, 2, 0, 120},
+                          Case{320, 480, 1, 0, 0}, Case{321, 480, 1, 0, 0}, Case{1920, 1080, 2.25, 600, 0}}) {
+        const Letterbox b = fitDisplay(c.w, c.h);
+        EXPECT_DOUBLE_EQ(b.scale, c.scale) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(b.offsetX, c.ox) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(b.offsetY, c.oy) << c.w << "x" << c.h;
+    }
+    double x = 0, y = 0;
+    fitDisplay(1000, 960).toDisplay(100, 480, x, y);
+    EXPECT_LT(x, 0) << "a point in the left bar is outside the display";
+    EXPECT_DOUBLE_EQ(y, 240);
+}
+
+void push(SDL_Event e) { SDL_PushEvent(&e); }
+
+SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+SDL_Event app(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+class DesktopLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        dir_ = fs::temp_directory_path() / ("hc_loop_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        options_.prefDir = dir_.string();
+        hooks_.drawList = [this]() -> const engine::DrawList& { return list_; };
+        hooks_.frame = [this] {
+            ++frames_;
+            if (onFrame_) onFrame_(frames_);
+        };
+        auto point = [](const char* what, double x, double y) {
+            return std::string(what) + " " + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
+        };
+        hooks_.pointerDown = [this, point](double x, double y) { log_.push_back(point("down", x, y)); };
+        hooks_.pointerUp = [this, point](double x, double y) { log_.push_back(point("up", x, y)); };
+        hooks_.activate = [this] { log_.push_back("activate"); };
+        hooks_.deactivate = [this] { log_.push_back("deactivate"); };
+        hooks_.idle = [this] { ++idles_; };
+    }
+    void TearDown() override {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        fs::remove_all(dir_);
+    }
+
+    fs::path dir_;
+    DesktopOptions options_;
+    DesktopHooks hooks_;
+    engine::DrawList list_;
+    std::function<void(int)> onFrame_;
+    std::vector<std::string> log_;
+    int frames_ = 0, idles_ = 0;
+};
+
+TEST_F(DesktopLoopTest, OnePointerInDisplayUnits) {
+    options_.quitAfterFrames = 3;
+    onFrame_ = [](int frame) {
+        if (frame != 1) return;
+        push(mouse(SDL_MOUSEBUTTONDOWN, 320, 480));                     // window 640x960: the centre
+        push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID));    // SDL's copy of a touch
+        push(mouse(SDL_MOUSEBUTTONUP, 10, 10, SDL_TOUCH_MOUSEID));
+        push(mouse(SDL_MOUSEBUTTONDOWN, 100, 100, 0, SDL_BUTTON_RIGHT));  // not the game's button
+        push(mouse(SDL_MOUSEBUTTONUP, 330, 490));
+        push(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+        push(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f));  // a second finger while the first is down
+        push(finger(SDL_FINGERUP, 8, 0.1f, 0.1f));
+        push(finger(SDL_FINGERUP, 7, 1.0f, 1.0f));
+    };
+    EXPECT_EQ(runDesktop(options_, hooks_), 0);
+    EXPECT_EQ(log_, (std::vector<std::string>{"down 160,240", "up 165,245", "down 160,120", "up 320,480"}));
+}
+
+TEST_F(DesktopLoopTest, EachActivityChangeIsDeliveredOnce) {
+    options_.quitAfterFrames = 3;
+    onFrame_ = [](int frame) {
+        if (frame != 1) return;
+        push(window(SDL_WINDOWEVENT_FOCUS_LOST));
+        push(window(SDL_WINDOWEVENT_FOCUS_LOST));
+        push(window(SDL_WINDOWEVENT_MINIMIZED));
+        push(window(SDL_WINDOWEVENT_RESTORED));      // still without focus
+        push(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+        push(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+        push(app(SDL_APP_WILLENTERBACKGROUND));
+        push(window(SDL_WINDOWEVENT_FOCUS_LOST));
+        push(app(SDL_APP_DIDENTERFOREGROUND));      // back, but not focused yet
+        push(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    };
+    runDesktop(options_, hooks_);
+    EXPECT_EQ(log_, (std::vector<std::string>{"deactivate", "activate", "deactivate", "activate"}));
+}
+
+TEST_F(DesktopLoopTest, ThirtyFramesASecondWithoutBurningACore) {
+    options_.quitAfterFrames = 16;
+    const auto wall0 = std::chrono::steady_clock::now();
+    const std::clock_t cpu0 = std::clock();
+    runDesktop(options_, hooks_);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double cpu = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    EXPECT_EQ(frames_, 16);
+    EXPECT_NEAR(wall, 15.0 / 30, 0.15) << "the first frame at once, then one each 1/30 s";
+    EXPECT_LT(cpu, wall * 0.6) << "the loop sleeps between frames";
+    EXPECT_GT(idles_, frames_ / 2);
+}
+
+TEST_F(DesktopLoopTest, CatchesUpAFewFramesAfterAStallThenDrops) {
+    options_.quitAfterFrames = 12;
+    onFrame_ = [](int frame) {
+        if (frame == 2) SDL_Delay(500);  // 15 frames' worth
+    };
+    const auto wall0 = std::chrono::steady_clock::now();
+    runDesktop(options_, hooks_);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    // Without dropping, the 10 frames after the stall would all run at once.
+    EXPECT_GT(wall, 0.5 + 6.0 / 30);
+}
+
+TEST_F(DesktopLoopTest, ClosingQuitsAndTheWindowSizeIsRemembered) {
+    std::ofstream(dir_ / "window.txt") << "500 750\n";
+    onFrame_ = [](int frame) {
+        if (frame == 1) {
+            // 500x750 shows the display at 1.5625x: its centre is the window's.
+            push(mouse(SDL_MOUSEBUTTONDOWN, 250, 375));
+            push(mouse(SDL_MOUSEBUTTONUP, 0, 0));
+        }
+        if (frame == 3) push(app(SDL_QUIT));
+    };
+    EXPECT_EQ(runDesktop(options_, hooks_), 0);
+    EXPECT_LE(frames_, 4);
+    EXPECT_EQ(log_, (std::vector<std::string>{"down 160,240", "up 0,0"}));
+    std::ifstream in(dir_ / "window.txt");
+    int w = 0, h = 0;
+    in >> w >> h;
+    EXPECT_EQ(w, 500);
+    EXPECT_EQ(h, 750);
+
+    std::ofstream(dir_ / "window.txt") << "garbage";
+    log_.clear();
+    frames_ = 0;
+    EXPECT_EQ(runDesktop(options_, hooks_), 0);
+    EXPECT_EQ(log_, (std::vector<std::string>{"down 125,187", "up 0,0"})) << "unreadable size: 640x960";
+}
+
+}  // namespace
+}  // namespace hc::platform::desktop

@@ -1,0 +1,429 @@
+// The desktop drawer and snapshots, checked on real pixels.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/draw.h"
+#include "platform/desktop/fonts.h"
+#include "platform/desktop/sdl_drawer.h"
+#include "platform/desktop/snapshot.h"
+
+namespace hc::platform::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Affine;
+using engine::Color;
+using engine::DrawCmd;
+using engine::DrawKind;
+using engine::DrawList;
+using engine::PictureKind;
+using engine::PictureSpec;
+using engine::ShapeKind;
+using engine::TextAlign;
+using engine::TextStyle;
+
+const Color kBg{0xff, 0xf8, 0xee, 255};
+
+int colourDistance(Color a, Color b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// Pixels of an ARGB8888 (or convertible) surface, read in display units at `scale`.
+class Pixels {
+public:
+    Pixels(SDL_Surface* s, int scale) : s_(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)), scale_(scale) {}
+    ~Pixels() { SDL_FreeSurface(s_); }
+    int w() const { return s_->w; }
+    int h() const { return s_->h; }
+    Color px(int x, int y) const {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s_->pixels) + y * s_->pitch);
+        const std::uint32_t p = row[x];
+        return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p),
+                static_cast<std::uint8_t>(p >> 24)};
+    }
+    // Colour at a point given in display units.
+    Color at(double x, double y) const { return px(static_cast<int>(x * scale_), static_cast<int>(y * scale_)); }
+
+    struct Box {
+        int count = 0;
+        double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;  // display units
+    };
+    // Pixels in the unit rectangle that satisfy `pred`, and their bounds.
+    template <class Pred>
+    Box find(double x0, double y0, double x1, double y1, Pred pred) const {
+        Box b;
+        for (int y = std::max(0, int(y0 * scale_)); y < std::min(h(), int(y1 * scale_)); ++y) {
+            for (int x = std::max(0, int(x0 * scale_)); x < std::min(w(), int(x1 * scale_)); ++x) {
+                if (!pred(px(x, y))) continue;
+                ++b.count;
+                b.minX = std::min(b.minX, double(x) / scale_);
+                b.maxX = std::max(b.maxX, double(x + 1) / scale_);
+                b.minY = std::min(b.minY, double(y) / scale_);
+                b.maxY = std::max(b.maxY, double(y + 1) / scale_);
+            }
+        }
+        return b;
+    }
+
+private:
+    SDL_Surface* s_;
+    int scale_;
+};
+
+PictureSpec shape(int id, ShapeKind kind, double w, double h, Color fill, Color stroke = {}, double strokeWidth = 0) {
+    PictureSpec p;
+    p.id = id;
+    p.kind = PictureKind::Shape;
+    p.shape = kind;
+    p.w = w;
+    p.h = h;
+    p.fill = fill;
+    p.stroke = stroke;
+    p.strokeWidth = strokeWidth;
+    return p;
+}
+
+DrawCmd pictureAt(const PictureSpec& p, double x, double y, double alpha = 1) {
+    DrawCmd c;
+    c.kind = DrawKind::Picture;
+    c.picture = &p;
+    c.transform = Affine::make(x, y, 1, 1, 0);
+    c.alpha = alpha;
+    return c;
+}
+
+DrawCmd textAt(const std::string& text, const TextStyle& style, double x, double y, double w, double h) {
+    DrawCmd c;
+    c.kind = DrawKind::Text;
+    c.text = &text;
+    c.style = &style;
+    c.transform = Affine::make(x, y, 1, 1, 0);
+    c.w = w;
+    c.h = h;
+    return c;
+}
+
+bool dark(Color c) { return c.r < 110 && c.g < 110 && c.b < 110; }
+bool notBackground(Color c) { return colourDistance(c, kBg) > 40; }
+
+// A software renderer over a 640x960 surface, as snapshots use, with the
+// drawer under test; the temp folder holds the SVG files a test writes.
+class DrawerTest : public ::testing::Test {
+protected:
+    static constexpr int kScale = 2;
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("hc_draw_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 320 * kScale, 480 * kScale, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface_, nullptr);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr);
+        drawer_ = std::make_unique<SdlDrawer>(renderer_, gameFonts(), kScale);
+    }
+    void TearDown() override {
+        drawer_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+        fs::remove_all(dir_);
+    }
+    std::unique_ptr<Pixels> render(const DrawList& list) {
+        SDL_SetRenderDrawColor(renderer_, kBg.r, kBg.g, kBg.b, 255);
+        SDL_RenderClear(renderer_);
+        drawer_->draw(list);
+        SDL_RenderPresent(renderer_);
+        return std::make_unique<Pixels>(surface_, kScale);
+    }
+    std::string writeFile(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+
+    fs::path dir_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlDrawer> drawer_;
+};
+
+// --- the snapshot file ---------------------------------------------------------
+
+TEST(Snapshot, PngShowsRectEmojiAndText) {
+    const PictureSpec rect = shape(1, ShapeKind::Rect, 100, 60, {0x30, 0x80, 0xe0, 255}, {0x5a, 0x3b, 0x2e, 255}, 4);
+    PictureSpec apple;
+    apple.id = 2;
+    apple.kind = PictureKind::Emoji;
+    apple.emoji = "\xF0\x9F\x8D\x8E";  // red apple
+    apple.w = apple.h = 64;
+    const std::string text = "Hello 日本語";
+    TextStyle style;
+    style.size = 24;
+    style.color = {0x20, 0x20, 0x20, 255};
+    const DrawList list = {pictureAt(rect, 20, 20), pictureAt(apple, 180, 20), textAt(text, style, 20, 200, 280, 40)};
+
+    const fs::path png = fs::temp_directory_path() / ("hc_snapshot_" + std::to_string(::getpid()) + ".png");
+    writeSnapshotPng(list, png.string(), 2);
+    SDL_Surface* loaded = IMG_Load(png.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    EXPECT_EQ(loaded->w, 640);
+    EXPECT_EQ(loaded->h, 960);
+    Pixels img(loaded, 2);
+    SDL_FreeSurface(loaded);
+    fs::remove(png);
+
+    EXPECT_EQ(img.at(70, 50), (Color{0x30, 0x80, 0xe0, 255})) << "fill at the rect's centre";
+    EXPECT_LE(colourDistance(img.at(21.5, 50), {0x5a, 0x3b, 0x2e, 255}), 12) << "stroke inside the box edge";
+    EXPECT_EQ(img.at(18, 50), kBg) << "nothing outside the rect";
+    EXPECT_EQ(img.at(5, 470), kBg) << "background under everything";
+
+    const auto glyph = img.find(180, 20, 244, 84, notBackground);
+    EXPECT_GT(glyph.count, 64 * 64 * 4 / 3) << "the apple covers much of its box";
+    const Color mid = img.at(212, 56);
+    EXPECT_GT(mid.r, mid.g + 60) << "the apple is red";
+    EXPECT_EQ(img.find(0, 0, 178, 18, notBackground).count, 0) << "nothing drawn above the pictures";
+
+    const auto ink = img.find(0, 190, 320, 260, dark);
+    EXPECT_GT(ink.count, 200);
+    EXPECT_GE(ink.minX, 20);
+    EXPECT_LT(ink.minX, 24) << "left aligned";
+    EXPECT_GE(ink.minY, 200);
+    EXPECT_LT(ink.maxY, 240);
+}
+
+// --- pictures ----------------------------------------------------------------------
+
+TEST_F(DrawerTest, MissingOrBrokenSvgNamesTheFile) {
+    PictureSpec missing;
+    missing.id = 10;
+    missing.kind = PictureKind::Svg;
+    missing.svg = (dir_ / "no_such_box.svg").string();
+    missing.w = missing.h = 40;
+    PictureSpec broken = missing;
+    broken.id = 11;
+    broken.svg = writeFile("broken.svg", "this is not an svg");
+    PictureSpec badOverlay;
+    badOverlay.id = 12;
+    badOverlay.kind = PictureKind::Emoji;
+    badOverlay.emoji = "\xF0\x9F\x8D\x8E";
+    badOverlay.overlaySvg = (dir_ / "no_such_flies.svg").string();
+
+    for (const PictureSpec* p : {&missing, &broken, &badOverlay}) {
+        const std::string file = p->kind == PictureKind::Svg ? p->svg : p->overlaySvg;
+        try {
+            drawer_->preload({p});
+            ADD_FAILURE() << "no error for " << file;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        }
+    }
+    // In the frame path the same fault is logged and skipped, not thrown.
+    const DrawList list = {pictureAt(missing, 0, 0), pictureAt(broken, 0, 0)};
+    EXPECT_NO_THROW(render(list));
+}
+
+TEST_F(DrawerTest, SvgFileIsRasterisedAtOutputScaleKeepingItsShape) {
+    // 2:1 art in a square box: kept 2:1, centred ("meet").
+    PictureSpec p;
+    p.id = 20;
+    p.kind = PictureKind::Svg;
+    p.svg = writeFile("banner.svg",
+                      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 20'>"
+                      "<rect width='40' height='20' fill='#e04030'/><circle cx='30' cy='10' r='6' fill='#30a040'/></svg>");
+    p.w = p.h = 100;
+    auto img = render({pictureAt(p, 100, 100)});
+    const auto red = img->find(90, 90, 210, 210, [](Color c) { return c.r > 200 && c.g < 100; });
+    EXPECT_NEAR(red.minX, 100, 0.6);
+    EXPECT_NEAR(red.maxX, 200, 0.6);
+    EXPECT_NEAR(red.minY, 125, 0.6);
+    EXPECT_NEAR(red.maxY, 175, 0.6);
+    EXPECT_EQ(img->at(175, 150), (Color{0x30, 0xa0, 0x40, 255})) << "detail lands where the art has it";
+}
+
+TEST_F(DrawerTest, ShapesAreAntiAliasedAndFilledAsAsked) {
+    const PictureSpec disc = shape(30, ShapeKind::Ellipse, 80, 80, {0xf0, 0xc0, 0x20, 255});
+    PictureSpec round = shape(31, ShapeKind::RoundRect, 80, 80, {0x20, 0x90, 0x50, 255});
+    round.radius = 20;
+    const PictureSpec ring = shape(32, ShapeKind::Ellipse, 80, 80, {0, 0, 0, 0}, {0x5a, 0x3b, 0x2e, 255}, 4);
+    auto img = render({pictureAt(disc, 10, 10), pictureAt(round, 110, 10), pictureAt(ring, 210, 10)});
+
+    EXPECT_EQ(img->at(50, 50), (Color{0xf0, 0xc0, 0x20, 255}));
+    EXPECT_EQ(img->at(12, 12), kBg) << "ellipse corner stays empty";
+    EXPECT_EQ(img->at(150, 50), (Color{0x20, 0x90, 0x50, 255}));
+    EXPECT_EQ(img->at(111, 11), kBg) << "rounded corner stays empty";
+    EXPECT_EQ(img->at(150, 11), (Color{0x20, 0x90, 0x50, 255})) << "straight edge is filled";
+    EXPECT_EQ(img->at(250, 50), kBg) << "stroke-only ellipse is hollow";
+    EXPECT_LE(colourDistance(img->at(211.2, 50), {0x5a, 0x3b, 0x2e, 255}), 30);
+    // Anti-aliasing: the disc's rim has pixels between the two colours.
+    const auto rim = img->find(10, 10, 90, 90, [](Color c) {
+        return colourDistance(c, {0xf0, 0xc0, 0x20, 255}) > 30 && colourDistance(c, kBg) > 30;
+    });
+    EXPECT_GT(rim.count, 50);
+}
+
+TEST_F(DrawerTest, TintAndOverlayChangeTheGlyph) {
+    PictureSpec plain;
+    plain.id = 40;
+    plain.kind = PictureKind::Emoji;
+    plain.emoji = "\xF0\x9F\x8D\x8E";
+    plain.w = plain.h = 100;
+    PictureSpec rotten = plain;
+    rotten.id = 41;
+    rotten.tint = {0x40, 0x60, 0x20, 200};  // brown-green, strong
+    PictureSpec frosted = plain;
+    frosted.id = 42;
+    // A white bar over the lower half of the box.
+    frosted.overlaySvg = writeFile("frost.svg",
+                                   "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+                                   "<rect x='0' y='60' width='100' height='20' fill='#ffffff'/></svg>");
+    auto img = render({pictureAt(plain, 0, 0), pictureAt(rotten, 110, 0), pictureAt(frosted, 220, 0)});
+
+    const Color a = img->at(50, 50), b = img->at(160, 50);
+    EXPECT_GT(a.r, a.g + 80) << "plain apple is red";
+    EXPECT_LT(b.r, b.g + 40) << "tinted apple lost its red";
+    EXPECT_EQ(img->at(160, 2), kBg) << "tint stays on the glyph, not its transparent box";
+    EXPECT_EQ(img->at(270, 70), (Color{255, 255, 255, 255})) << "overlay drawn over the glyph";
+    EXPECT_GT(img->at(270, 40).r, img->at(270, 40).g + 80) << "glyph shows above the overlay";
+}
+
+TEST_F(DrawerTest, TransformsMoveScaleTurnMirrorAndFade) {
+    const Color blue{0x20, 0x40, 0xd0, 255};
+    const PictureSpec bar = shape(50, ShapeKind::Rect, 40, 20, blue);
+    // Left half red, to see a mirror.
+    PictureSpec half;
+    half.id = 51;
+    half.kind = PictureKind::Svg;
+    half.svg = writeFile("half.svg",
+                         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 20'>"
+                         "<rect width='20' height='20' fill='#ff0000'/><rect x='20' width='20' height='20' fill='#0000ff'/></svg>");
+    half.w = 40;
+    half.h = 20;
+
+    DrawCmd turned = pictureAt(bar, 100, 20);
+    turned.transform = Affine::make(100, 20, 1, 1, 90);  // local (0,0) stays at (100,20)
+    DrawCmd doubled = pictureAt(bar, 150, 20);
+    doubled.transform = Affine::make(150, 20, 2, 1.5, 0);
+    DrawCmd mirrored = pictureAt(half, 0, 0);
+    mirrored.transform = Affine::make(60, 100, -1, 1, 0);  // spans x 20..60
+    DrawCmd faded = pictureAt(bar, 100, 100, 0.5);
+    DrawCmd nested = pictureAt(bar, 0, 0);
+    nested.transform = Affine::make(200, 200, 1, 1, 0) * Affine::make(0, 0, 0.5, 0.5, 0);
+
+    auto img = render({turned, doubled, mirrored, faded, nested});
+    auto isBlue = [&](Color c) { return colourDistance(c, blue) < 20; };
+    auto rot = img->find(60, 0, 120, 80, isBlue);
+    EXPECT_NEAR(rot.minX, 80, 0.6);
+    EXPECT_NEAR(rot.maxX, 100, 0.6);
+    EXPECT_NEAR(rot.minY, 20, 0.6);
+    EXPECT_NEAR(rot.maxY, 60, 0.6);
+    auto big = img->find(140, 0, 320, 80, isBlue);
+    EXPECT_NEAR(big.maxX - big.minX, 80, 0.6);
+    EXPECT_NEAR(big.maxY - big.minY, 30, 0.6);
+    EXPECT_GT(img->at(25, 110).b, 200) << "mirrored: blue half now on the left";
+    EXPECT_GT(img->at(55, 110).r, 200) << "mirrored: red half now on the right";
+    const Color half50 = img->at(120, 110);
+    EXPECT_NEAR(half50.r, (blue.r + kBg.r) / 2, 3);
+    EXPECT_NEAR(half50.b, (blue.b + kBg.b) / 2, 3);
+    auto small = img->find(190, 190, 260, 260, isBlue);
+    EXPECT_NEAR(small.minX, 200, 0.6);
+    EXPECT_NEAR(small.maxX, 220, 0.6);
+    EXPECT_NEAR(small.maxY, 210, 0.6);
+}
+
+TEST_F(DrawerTest, ViewportLetterboxesAndClipsToTheDisplay) {
+    // A 1000x960 output: display 640 wide, bars of 180 pixels each side.
+    const PictureSpec wide = shape(60, ShapeKind::Rect, 400, 40, {0x20, 0x40, 0xd0, 255});
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 1000, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(out);
+    {
+        SdlDrawer d(r, gameFonts(), 2);
+        d.setViewport(180, 0, 2);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        d.draw({pictureAt(wide, -40, 100)});
+        SDL_RenderPresent(r);
+    }
+    Pixels img(out, 1);
+    EXPECT_EQ(img.px(180 + 20, 220), (Color{0x20, 0x40, 0xd0, 255}));
+    EXPECT_EQ(img.px(180 + 638, 220), (Color{0x20, 0x40, 0xd0, 255}));
+    EXPECT_EQ(img.px(170, 220), (Color{0, 0, 0, 255})) << "left bar untouched";
+    EXPECT_EQ(img.px(180 + 645, 220), (Color{0, 0, 0, 255})) << "right bar untouched";
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(out);
+}
+
+// --- texts -----------------------------------------------------------------------
+
+TEST_F(DrawerTest, TextAlignsAndWrapsInItsBox) {
+    struct Case {
+        TextAlign align;
+        double expectLeft, expectRight;  // where ink should start or end; < 0: don't care
+    };
+    const std::string word = "12345";
+    for (const Case& c : {Case{TextAlign::Left, 40, -1}, Case{TextAlign::Right, -1, 280}, Case{TextAlign::Center, -2, -2}}) {
+        TextStyle style;
+        style.size = 20;
+        style.align = c.align;
+        auto img = render({textAt(word, style, 40, 100, 240, 30)});
+        auto ink = img->find(0, 80, 320, 160, dark);
+        ASSERT_GT(ink.count, 50);
+        if (c.expectLeft >= 0) EXPECT_NEAR(ink.minX, c.expectLeft, 3);
+        if (c.expectRight >= 0) EXPECT_NEAR(ink.maxX, c.expectRight, 3);
+        if (c.expectLeft == -2) EXPECT_NEAR((ink.minX + ink.maxX) / 2, 160, 3);
+    }
+
+    TextStyle style;
+    style.size = 16;
+    const std::string longJa = "あいうえおかきくけこさしすせそたちつてとなにぬねの";  // no spaces
+    auto img = render({textAt(longJa, style, 40, 100, 120, 200)});
+    auto ink = img->find(0, 80, 320, 400, dark);
+    EXPECT_GE(ink.minX, 40);
+    EXPECT_LE(ink.maxX, 160.5) << "wrapped inside the box width";
+    EXPECT_GT(ink.maxY - ink.minY, 16 * 2.5) << "several lines";
+}
+
+TEST_F(DrawerTest, SteadyFramesRasteriseNothingAndChangedTextsOnlyThemselves) {
+    const PictureSpec rect = shape(70, ShapeKind::Rect, 50, 50, {0x20, 0x40, 0xd0, 255});
+    PictureSpec apple;
+    apple.id = 71;
+    apple.kind = PictureKind::Emoji;
+    apple.emoji = "\xF0\x9F\x8D\x8E";
+    std::string counter = "1";
+    const std::string label = "label";
+    TextStyle style;
+    DrawList list = {pictureAt(rect, 0, 0), pictureAt(apple, 60, 0), textAt(counter, style, 0, 100, 100, 20),
+                     textAt(label, style, 0, 130, 100, 20)};
+
+    render(list);
+    const auto first = drawer_->rasterCount();
+    EXPECT_EQ(first, 4u);
+    for (int i = 0; i < 5; ++i) render(list);
+    EXPECT_EQ(drawer_->rasterCount(), first) << "steady frames draw from the cache";
+
+    // A picture drawn at another scale reuses its texture.
+    list[0].transform = Affine::make(0, 0, 1.7, 1.7, 30);
+    render(list);
+    EXPECT_EQ(drawer_->rasterCount(), first);
+
+    counter = "2";
+    auto img = render(list);
+    EXPECT_EQ(drawer_->rasterCount(), first + 1) << "only the changed text";
+    const auto before = img->find(0, 100, 100, 125, dark).count;
+    counter = "2222";
+    img = render(list);
+    EXPECT_GT(img->find(0, 100, 100, 125, dark).count, before * 2) << "the new text shows";
+
+    // A new pixel density makes the density-bound textures again (not the emoji).
+    drawer_->setRasterScale(3);
+    EXPECT_EQ(drawer_->rasterCount(), first + 2 + 3);
+    drawer_->setRasterScale(3);
+    EXPECT_EQ(drawer_->rasterCount(), first + 2 + 3) << "same density: nothing to do";
+}
+
+}  // namespace
+}  // namespace hc::platform::desktop
