@@ -1,7 +1,11 @@
 #include "stages/register.h"
 
+#include "stages/s01_03/register01_03.h"
+
 namespace hc::stages {
 
-void registerStages(engine::Runtime& /*rt*/) {}
+void registerStages(engine::Runtime& rt) {
+    registerStages01_03(rt);
+}
 
 }  // namespace hc::stages

@@ -57,9 +57,12 @@ SdlAudio::SdlAudio(const std::string& soundDir) {
     Mix_MasterVolume(MIX_MAX_VOLUME);
 
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        Mix_Chunk* chunk = Mix_LoadWAV(paths[i].c_str());
+        // Our own RWops: SDL_mixer leaks the one it opens when a file does not decode.
+        SDL_RWops* rw = SDL_RWFromFile(paths[i].c_str(), "rb");
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        const std::string why = chunk ? "" : (rw ? Mix_GetError() : SDL_GetError());
+        if (rw) SDL_RWclose(rw);
         if (!chunk) {
-            const std::string why = Mix_GetError();
             shutdown();
             throw std::runtime_error("sound file " + paths[i] + " does not load: " + why);
         }

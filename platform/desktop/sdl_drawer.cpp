@@ -144,6 +144,18 @@ std::string readFile(const std::string& path) {
     return buf.str();
 }
 
+Uint32 firstCodepoint(const std::string& utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    if (n == 0) return 0;
+    if (p[0] < 0x80) return p[0];
+    const int extra = p[0] >= 0xf0 ? 3 : p[0] >= 0xe0 ? 2 : 1;
+    if (n < static_cast<std::size_t>(extra) + 1) return 0;
+    Uint32 cp = p[0] & (0x3f >> extra);
+    for (int i = 1; i <= extra; ++i) cp = (cp << 6) | (p[i] & 0x3f);
+    return cp;
+}
+
 // Lays `tint` over the opaque part of the glyph with strength tint.a.
 void applyTint(SDL_Surface* s, const Color& tint) {
     if (tint.a == 0) return;
@@ -260,6 +272,8 @@ SdlDrawer::PictureEntry& SdlDrawer::ensurePicture(const PictureSpec& spec, bool 
 
 SDL_Surface* SdlDrawer::rasteriseSvgFile(const std::string& path, int pw, int ph) {
     const std::string svg = readFile(path);
+    // SDL_image leaks its parse result on files that are not SVG at all.
+    if (svg.find("<svg") == std::string::npos) throw std::runtime_error("SVG file " + path + " is not an SVG");
     SurfacePtr s = rasteriseSvgText(svg, pw, ph);
     if (!s) {
         const char* why = IMG_GetError();
@@ -304,6 +318,11 @@ void SdlDrawer::makePicture(const PictureSpec& spec, PictureEntry& entry) {
         break;
     }
     case PictureKind::Emoji: {
+        // A glyph the font lacks would come out as an empty box: say so.
+        if (spec.emoji.empty() || !TTF_GlyphIsProvided32(emojiFont_, firstCodepoint(spec.emoji))) {
+            throw std::runtime_error("emoji \"" + spec.emoji + "\" of picture " + std::to_string(spec.id) +
+                                     " is not in Noto Color Emoji");
+        }
         SurfacePtr glyph = toArgb(TTF_RenderUTF8_Blended(emojiFont_, spec.emoji.c_str(), SDL_Color{255, 255, 255, 255}));
         if (!glyph) {
             throw std::runtime_error("emoji \"" + spec.emoji + "\" of picture " + std::to_string(spec.id) +

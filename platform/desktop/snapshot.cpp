@@ -31,10 +31,11 @@ SnapshotRenderer::SnapshotRenderer(int scale) : impl_(std::make_unique<Impl>()) 
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         const char* before = SDL_GetHint(SDL_HINT_VIDEODRIVER);
         const std::string saved = before ? before : "";
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // Override: an SDL_VIDEODRIVER in the environment must not send us to a display.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         const int status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (before) SDL_SetHint(SDL_HINT_VIDEODRIVER, saved.c_str());
-        else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (status != 0) {
             throw std::runtime_error(std::string("snapshot: SDL video: ") + SDL_GetError());
         }

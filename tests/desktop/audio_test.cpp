@@ -13,6 +13,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -54,7 +55,7 @@ protected:
         writeWav(dir_ / "SeClick.wav", 0.05, 8000);
         writeWav(dir_ / "ItemGet.wav", 0.2, 8000);
         ASSERT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "each test opens its own driver";
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
     void TearDown() override {
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
@@ -161,7 +162,7 @@ TEST_F(AudioTest, AmbientModeSetsTheHintBeforeAndAfterOpening) {
 }
 
 TEST_F(AudioTest, WithoutADevicePlaysSilently) {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "no_such_audio_driver");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no_such_audio_driver", SDL_HINT_OVERRIDE);
     SdlAudio audio(dir_.string());
     EXPECT_FALSE(audio.hasDevice());
     int calls = 0;

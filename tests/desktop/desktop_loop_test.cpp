@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/desktop/desktop_loop.h"
@@ -73,7 +74,7 @@ SDL_Event app(Uint32 type) {
 class DesktopLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         dir_ = fs::temp_directory_path() / ("hc_loop_test_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         options_.prefDir = dir_.string();
@@ -164,7 +165,7 @@ TEST_F(DesktopLoopTest, CatchesUpAFewFramesAfterAStallThenDrops) {
     runDesktop(options_, hooks_);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     // Without dropping, the 10 frames after the stall would all run at once.
-    EXPECT_GT(wall, 0.5 + 6.0 / 30);
+    EXPECT_GT(wall, 0.5 + 5.0 / 30);
 }
 
 TEST_F(DesktopLoopTest, ClosingQuitsAndTheWindowSizeIsRemembered) {

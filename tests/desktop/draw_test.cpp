@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "engine/draw.h"
 #include "platform/desktop/fonts.h"
@@ -372,9 +373,15 @@ TEST_F(DrawerTest, TextAlignsAndWrapsInItsBox) {
         auto img = render({textAt(word, style, 40, 100, 240, 30)});
         auto ink = img->find(0, 80, 320, 160, dark);
         ASSERT_GT(ink.count, 50);
-        if (c.expectLeft >= 0) EXPECT_NEAR(ink.minX, c.expectLeft, 3);
-        if (c.expectRight >= 0) EXPECT_NEAR(ink.maxX, c.expectRight, 3);
-        if (c.expectLeft == -2) EXPECT_NEAR((ink.minX + ink.maxX) / 2, 160, 3);
+        if (c.expectLeft >= 0) {
+            EXPECT_NEAR(ink.minX, c.expectLeft, 3);
+        }
+        if (c.expectRight >= 0) {
+            EXPECT_NEAR(ink.maxX, c.expectRight, 3);
+        }
+        if (c.expectLeft == -2) {
+            EXPECT_NEAR((ink.minX + ink.maxX) / 2, 160, 3);
+        }
     }
 
     TextStyle style;

@@ -45,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         Decodes{"", {}},
         Decodes{"&", {}},
         Decodes{"a=1&b=2&a=3", {{"a", "3"}, {"b", "2"}}},
-        Decodes{"nul=%00&high=%FF%FE", {{"nul", std::string(1, '\0')}, {"high", "\xFF\xFE"}}}));
+        // Not UTF-8, and kept so: a cut sequence, a lone high byte, a NUL.
+        Decodes{"cut=%E3%81&high=%FF%FE&nul=%00",
+                {{"cut", "\xE3\x81"}, {"high", "\xFF\xFE"}, {"nul", std::string(1, '\0')}}}));
 
 class RefusesUrlEncoded : public testing::TestWithParam<std::string> {};
 
@@ -57,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusesUrlEncoded,
                          testing::Values("admob_test", "a=1&admob_test", "a=1&b&c=3",  // no '='
                                          "=1", "a=1&=2", "%41=1&=",                     // empty name
                                          "a=%", "a=%4", "a=%4g", "a=%g4", "a=%%41", "a=x%",
-                                         "%zz=1", "a=1&b=%E3%81", "a=1&b=%E3%8"));
+                                         "%zz=1", "a=1&b=%E3%8"));
 
 TEST(EncodeUrlEncoded, DecodesBackToTheSameVariables) {
     const Vars vars = {

@@ -11,6 +11,7 @@ first line of output. A few paths misbehave on purpose:
   /slowdrip?bytes=N&interval=S
                            declares N bytes (default 100), sends one every S
                            seconds (default 0.2)
+  /delay?seconds=S         answers 200 "delayed" after S seconds (default 1)
   /redirect?to=URL         302 to URL (a path or a full address)
   /headers                 the request's headers, as the body
 
@@ -55,6 +56,7 @@ def make_handler(context, quiet):
                 "/hang": self.hang,
                 "/big": self.big,
                 "/slowdrip": self.slowdrip,
+                "/delay": self.delay,
                 "/redirect": self.redirect,
                 "/headers": self.headers_back,
             }.get(path)
@@ -114,6 +116,15 @@ def make_handler(context, quiet):
                     time.sleep(interval)
             except OSError:
                 pass
+
+        def delay(self, query):
+            time.sleep(float(query.get("seconds", 1)))
+            body = b"delayed"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
 
         def redirect(self, query):
             self.send_response(302)

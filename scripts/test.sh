@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs every test.
+# HC_SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "${HC_SANITIZE:-0}" = 1 ]; then
+  scripts/setup.sh build-asan -DHC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  cd build-asan
+else
+  scripts/setup.sh build
+  cd build
+fi
+ctest --output-on-failure -j"$(nproc)" --timeout 600

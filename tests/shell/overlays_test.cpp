@@ -1,0 +1,125 @@
+// The clear and failure overlays and the progress they store.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/game_fixture.h"
+
+namespace hc::test {
+namespace {
+
+TEST(Overlays, LieOnePlaceBelowTheChildBeneathTheBannerToggle) {
+    GameFixture f;
+    f.toStage(2);
+    auto& g = f.g();
+    const int adbt = g.childIndex(g.child("adbt"));
+    auto* beneath = g.children()[static_cast<std::size_t>(adbt - 1)].get();
+    g.gameclear_add();
+    auto* overlay = f.at("r509/@GameClear");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(g.childIndex(*overlay), adbt - 1);
+    EXPECT_EQ(g.childIndex(*beneath), adbt);       // stays above the overlay
+    EXPECT_EQ(g.childIndex(g.child("adbt")), adbt + 1);
+    // A trap's failure overlay goes on top of everything.
+    g.gameover_add_top();
+    EXPECT_EQ(g.childIndex(*f.at("r509/@GameOver")), g.numChildren() - 1);
+}
+
+TEST(Overlays, ButtonsAreInertUntilFrameEleven) {
+    GameFixture f;
+    f.toStage(2);
+    f.g().game_overclear();
+    f.g().gameover_add();
+    for (int frame = 1; frame <= 10; ++frame) {
+        EXPECT_EQ(f.clipAt("r509/@GameOver").currentFrame(), frame);
+        f.takeEvents();
+        f.tap("r509/@GameOver/retry_cl");
+        f.tap("r509/@GameOver/top_cl");
+        EXPECT_TRUE(f.takeEvents().empty()) << "frame " << frame;
+        f.tick();
+    }
+    EXPECT_EQ(f.clipAt("r509/@GameOver").currentFrame(), 11);
+    f.tick(3);
+    EXPECT_EQ(f.clipAt("r509/@GameOver").currentFrame(), 11);
+    f.tap("r509/@GameOver/top_cl");
+    EXPECT_EQ(f.g().currentFrame(), shell::kTitleFrame);
+    EXPECT_EQ(f.at("r509/@GameOver"), nullptr);
+}
+
+struct StoreCase {
+    int stored;   // clear_stage before
+    int cleared;  // stage cleared
+    bool writes;
+    int after;
+};
+
+class StoreRule : public ::testing::TestWithParam<StoreCase> {};
+
+TEST_P(StoreRule, WrittenOnlyWhenNotBelowTheStoredValue) {
+    const auto& c = GetParam();
+    TempDir data;
+    if (c.stored) std::ofstream(data.path() / "r509save.txt") << "clear_stage=" << c.stored << "\n";
+    GameFixture f("Linux", "en", data.str());
+    f.toStage(c.cleared);
+    f.takeEvents();
+    f.clearOverlayReady();
+    bool wrote = false;
+    for (const auto& e : f.takeEvents())
+        if (e.find("store_write") != std::string::npos) {
+            wrote = true;
+            EXPECT_EQ(e, R"({"store_write":{"clear_stage":)" + std::to_string(c.cleared) + "}}");
+        }
+    EXPECT_EQ(wrote, c.writes);
+    EXPECT_EQ(f.g().clear_stage, c.after);
+    EXPECT_EQ(f.files.read("r509save").value_or(std::map<std::string, std::string>{})["clear_stage"],
+              c.after ? std::to_string(c.after) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Progress, StoreRule,
+                         ::testing::Values(StoreCase{0, 1, true, 1}, StoreCase{7, 3, false, 7},
+                                           StoreCase{7, 7, true, 7}, StoreCase{7, 8, true, 8}));
+
+TEST(Overlays, FailedWriteStillRaisesProgressAndArmsTheButtons) {
+    TempDir data;
+    const auto blocked = data.path() / "file-not-folder";
+    std::ofstream(blocked) << "x";
+    GameFixture f("Linux", "en", blocked.string());  // the store cannot create its folder
+    f.toStage(4);
+    f.clearOverlayReady();
+    EXPECT_EQ(f.g().clear_stage, 4);
+    f.tap("r509/@GameClear/next_cl");
+    EXPECT_EQ(f.g().currentFrame(), shell::stageFrameOf(5));
+}
+
+TEST(Overlays, RetryRebuildsAndNextSkipsTheSetupFrame) {
+    GameFixture f;
+    f.toStage(5);
+    auto* first = f.at("r509/st001mc");
+    f.clearOverlayReady();
+    f.tap("r509/@GameClear/retry_cl");
+    EXPECT_EQ(f.g().currentFrame(), shell::stageFrameOf(5));
+    EXPECT_NE(f.at("r509/st001mc"), first);
+    // Next keeps what the setup frame would reset: here the selection.
+    f.g().item_s = 3;
+    f.clearOverlayReady();
+    f.tap("r509/@GameClear/next_cl");
+    EXPECT_EQ(f.g().stage_num, 6);
+    EXPECT_EQ(f.g().item_s, 3);
+    EXPECT_TRUE(f.at("r509/itemframe")->visible);
+}
+
+TEST(Overlays, NextAfterTheLastStageDoesNothing) {
+    GameFixture f;
+    f.toStage(30);
+    f.clearOverlayReady();
+    f.takeEvents();
+    f.tap("r509/@GameClear/next_cl");
+    EXPECT_TRUE(f.takeEvents().empty());
+    EXPECT_NE(f.at("r509/@GameClear"), nullptr);
+    f.tap("r509/@GameClear/retry_cl");
+    EXPECT_EQ(f.g().currentFrame(), shell::stageFrameOf(30));
+    EXPECT_EQ(f.at("r509/@GameClear"), nullptr);
+}
+
+}  // namespace
+}  // namespace hc::test
