@@ -1,10 +1,12 @@
 #include "stages/register.h"
 
+#include "stages/kit/kit.h"
 #include "stages/s01_03/register01_03.h"
 
 namespace hc::stages {
 
 void registerStages(engine::Runtime& rt) {
+    registerKit(rt);
     registerStages01_03(rt);
 }
 

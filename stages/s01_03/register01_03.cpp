@@ -5,10 +5,8 @@
 namespace hc::stages {
 
 void registerStages01_03(engine::Runtime& rt) {
-    registerKit(rt);
-    registerStage01(rt);
-    registerStage02(rt);
-    registerStage03(rt);
+    // stages 1-3 join once their timelines are written
+    (void)rt;
 }
 
 }  // namespace hc::stages

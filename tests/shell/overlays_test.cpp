@@ -94,11 +94,11 @@ TEST(Overlays, FailedWriteStillRaisesProgressAndArmsTheButtons) {
 TEST(Overlays, RetryRebuildsAndNextSkipsTheSetupFrame) {
     GameFixture f;
     f.toStage(5);
-    auto* first = f.at("r509/st001mc");
+    f.at("r509/st001mc")->setVar("played", true);  // marks this build of the stage
     f.clearOverlayReady();
     f.tap("r509/@GameClear/retry_cl");
     EXPECT_EQ(f.g().currentFrame(), shell::stageFrameOf(5));
-    EXPECT_NE(f.at("r509/st001mc"), first);
+    EXPECT_FALSE(f.at("r509/st001mc")->vars.contains("played"));
     // Next keeps what the setup frame would reset: here the selection.
     f.g().item_s = 3;
     f.clearOverlayReady();

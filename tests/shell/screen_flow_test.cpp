@@ -71,10 +71,10 @@ TEST(ScreenFlow, SetupEmptiesTheBarAndSelectsNothingBeforeTheStageShows) {
     f.overOverlayReady();
     f.g().itemh_arr[1] = f.g().record(4);
     f.g().item_s = 1;
-    auto* before = f.at("r509/st001mc");
+    f.at("r509/st001mc")->setVar("played", true);  // marks this build of the stage
     f.tap("r509/@GameOver/retry_cl");
     EXPECT_EQ(f.g().currentFrame(), shell::stageFrameOf(2));
-    EXPECT_NE(f.at("r509/st001mc"), before);  // rebuilt from its first state
+    EXPECT_FALSE(f.at("r509/st001mc")->vars.contains("played"));  // rebuilt from its first state
     EXPECT_EQ(f.g().item_s, -1);
     EXPECT_FALSE(f.g().itemh_arr[1]);
     EXPECT_EQ(f.g().stmc_page, 1);
