@@ -247,6 +247,16 @@ struct TimelineParser {
                 if (!kj.is_object() || !kj.contains("frame") || !kj["frame"].is_number_integer())
                     fail(kp, "a key needs an integer 'frame'");
                 const int f = kj["frame"].get<int>();
+                if (i == 0 && f == s.from) {
+                    // A key on the span's first frame refines the span's own transform.
+                    const Key k = key(kj, kp, f);
+                    Key& first = s.keys[0];
+                    for (auto [to, from] : {std::pair{&first.x, &k.x}, {&first.y, &k.y}, {&first.sx, &k.sx},
+                                            {&first.sy, &k.sy}, {&first.r, &k.r}, {&first.a, &k.a}})
+                        if (*from) *to = *from;
+                    if (kj.contains("ease")) first.ease = k.ease;
+                    continue;
+                }
                 if (f <= last || f > s.to)
                     fail(kp, "key frame " + std::to_string(f) + " must follow frame " + std::to_string(last) +
                                  " and lie within the span (to " + std::to_string(s.to) + ")");
