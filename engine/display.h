@@ -159,11 +159,11 @@ protected:
 
 class Picture : public DisplayObject {
 public:
-    explicit Picture(const PictureSpec* spec) : spec_(spec) {}
+    explicit Picture(const PictureSpec* pic) : spec_(pic) {}
     std::string className() const override { return "Picture"; }
     bool hitLocal(double lx, double ly) const override;
     Rect localBox() const override;
-    const PictureSpec* spec() const { return spec_; }
+    const PictureSpec* picture() const { return spec_; }
     void setSpec(const PictureSpec* s) { spec_ = s; }
     // Pivot: the picture's box is drawn from (-anchorX, -anchorY).
     double anchorX = 0, anchorY = 0;

@@ -228,10 +228,10 @@ void Runtime::collect(const DisplayObject& o, const Affine& parentT, double alph
         return;
     }
     if (auto* p = dynamic_cast<const Picture*>(&o)) {
-        if (!p->spec()) return;
+        if (!p->picture()) return;
         DrawCmd cmd;
         cmd.kind = DrawKind::Picture;
-        cmd.picture = p->spec();
+        cmd.picture = p->picture();
         cmd.transform = t * Affine{1, 0, 0, 1, -p->anchorX, -p->anchorY};
         cmd.alpha = a;
         draw_.push_back(cmd);

@@ -412,13 +412,13 @@ std::vector<const PictureSpec*> TimelineLibrary::pictures() const {
     return out;
 }
 
-const PictureSpec* TimelineLibrary::addPicture(PictureSpec spec) {
-    spec.id = nextPictureId_++;
-    pictures_.push_back(std::make_unique<PictureSpec>(std::move(spec)));
+const PictureSpec* TimelineLibrary::addPicture(PictureSpec pic) {
+    pic.id = nextPictureId_++;
+    pictures_.push_back(std::make_unique<PictureSpec>(std::move(pic)));
     return pictures_.back().get();
 }
 
-const PictureSpec* TimelineLibrary::makePicture(PictureSpec spec) { return addPicture(std::move(spec)); }
+const PictureSpec* TimelineLibrary::makePicture(PictureSpec pic) { return addPicture(std::move(pic)); }
 
 const PictureSpec* TimelineLibrary::itemPictureFor(int id, double w, double h) {
     // The same item at the same size is one picture.
@@ -426,15 +426,15 @@ const PictureSpec* TimelineLibrary::itemPictureFor(int id, double w, double h) {
     if (auto it = itemSized_.find(key); it != itemSized_.end()) return it->second;
     auto item = std::find_if(items_.begin(), items_.end(), [&](const ItemPicture& i) { return i.id == id; });
     if (item == items_.end()) return nullptr;
-    PictureSpec spec;
-    spec.kind = PictureKind::Emoji;
-    spec.emoji = item->emoji;
-    spec.tint = Color{255, 255, 255, 0};
-    if (!item->tint.empty()) parseColor(item->tint, spec.tint);
-    spec.overlaySvg = item->overlay;
-    spec.w = w;
-    spec.h = h;
-    const PictureSpec* made = addPicture(std::move(spec));
+    PictureSpec pic;
+    pic.kind = PictureKind::Emoji;
+    pic.emoji = item->emoji;
+    pic.tint = Color{255, 255, 255, 0};
+    if (!item->tint.empty()) parseColor(item->tint, pic.tint);
+    pic.overlaySvg = item->overlay;
+    pic.w = w;
+    pic.h = h;
+    const PictureSpec* made = addPicture(std::move(pic));
     itemSized_[key] = made;
     itemPictures_.try_emplace(id, made);
     return made;

@@ -95,7 +95,7 @@ public:
     // The picture of item N (1-based), shared by all item clips.
     const PictureSpec* itemPicture(int id) const;
     // A shape picture made by code (e.g. the ad placeholder), owned here.
-    const PictureSpec* makePicture(PictureSpec spec);
+    const PictureSpec* makePicture(PictureSpec pic);
 
 private:
     std::map<std::string, std::unique_ptr<ClipClass>> classes_;
@@ -104,7 +104,7 @@ private:
     std::map<int, const PictureSpec*> itemPictures_;
     std::map<std::tuple<int, double, double>, const PictureSpec*> itemSized_;
     int nextPictureId_ = 1;
-    const PictureSpec* addPicture(PictureSpec spec);
+    const PictureSpec* addPicture(PictureSpec pic);
     const PictureSpec* itemPictureFor(int id, double w, double h);
     friend struct TimelineParser;
 };
