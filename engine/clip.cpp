@@ -40,7 +40,7 @@ void Clip::attached() {
 
 std::shared_ptr<Timer> Clip::makeTimer(double seconds, std::function<void()> onFire) {
     if (!runtime()) throw ContentError("a timer needs a clip that belongs to a runtime");
-    return std::make_shared<Timer>(*runtime(), this, seconds, std::move(onFire));
+    return std::make_shared<Timer>(*runtime(), weak_from_this(), seconds, std::move(onFire));
 }
 
 namespace {

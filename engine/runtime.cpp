@@ -30,7 +30,8 @@ void Runtime::fireDueTimers() {
             auto t = w.lock();
             if (!t || !t->running_) continue;
             // Nothing fires into an object that has left the display.
-            if (t->owner_ && !t->owner_->onStage()) {
+            const auto owner = t->owner_.lock();
+            if (!owner || !owner->onStage()) {
                 t->running_ = false;
                 continue;
             }
@@ -191,11 +192,13 @@ DisplayObject* Runtime::hitTest(double x, double y) const {
     return hitRec(*root_, Affine{}, x, y);
 }
 
-DisplayObject* Runtime::pointerDown(double x, double y) {
-    DisplayObject* target = hitTest(x, y);
+std::shared_ptr<DisplayObject> Runtime::pointerDown(double x, double y) {
+    DisplayObject* hit = hitTest(x, y);
     pressed_.reset();
-    if (!target) return nullptr;
-    pressed_ = target->weak_from_this();
+    if (!hit) return nullptr;
+    // Held, so that a handler that removes it leaves the caller a live object.
+    std::shared_ptr<DisplayObject> target = hit->shared_from_this();
+    pressed_ = target;
     for (auto& obj : chainOf(*target)) {
         auto handlers = obj->press_;
         for (auto& [key, fn] : handlers)

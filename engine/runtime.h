@@ -24,8 +24,8 @@ constexpr double kDisplayHeight = 480.0;
 // A one-shot timer on the game clock. Owned by the clip that made it.
 class Timer : public std::enable_shared_from_this<Timer> {
 public:
-    Timer(Runtime& rt, const DisplayObject* owner, double seconds, std::function<void()> onFire)
-        : runtime_(rt), owner_(owner), seconds_(seconds), onFire_(std::move(onFire)) {}
+    Timer(Runtime& rt, std::weak_ptr<const DisplayObject> owner, double seconds, std::function<void()> onFire)
+        : runtime_(rt), owner_(std::move(owner)), seconds_(seconds), onFire_(std::move(onFire)) {}
     // (Re)starts the countdown from now.
     void start();
     void stop() { running_ = false; }
@@ -36,7 +36,7 @@ public:
 private:
     friend class Runtime;
     Runtime& runtime_;
-    const DisplayObject* owner_;
+    std::weak_ptr<const DisplayObject> owner_;  // may be gone before the timer is
     double seconds_;
     std::function<void()> onFire_;
     bool running_ = false;
@@ -88,7 +88,7 @@ public:
 
     // Pointer input in display units, delivered between frames.
     // Returns the receiver of the press (null when nothing took it).
-    DisplayObject* pointerDown(double x, double y);
+    std::shared_ptr<DisplayObject> pointerDown(double x, double y);
     void pointerUp(double x, double y);
     DisplayObject* hitTest(double x, double y) const;
 

@@ -11,10 +11,12 @@ app::Assets& shippedAssets() {
     return assets;
 }
 
-GameFixture::GameFixture(const std::string& platformName, const std::string& lang, const std::string& dataDir)
+GameFixture::GameFixture(const std::string& platformName, const std::string& lang, const std::string& dataDir,
+                         const platform::CurlHttpOptions& httpOptions)
     : files(dataDir.empty() ? (dir.path() / "data").string() : dataDir),
       audio(events, {{"Bgm01", 30.0}, {"SeClick", 0.05}, {"ItemGet", 0.74}}),
       store(events, files),
+      curl(httpOptions),
       http(events, curl),
       urls(events),
       device(platformName, lang),
@@ -38,8 +40,10 @@ std::string GameFixture::tap(const std::string& path) {
     if (!obj) throw std::runtime_error("nothing at " + path);
     const engine::Rect r = obj->worldBounds();
     const double x = r.x + r.w / 2, y = r.y + r.h / 2;
-    auto* hit = game->runtime().pointerDown(x, y);
+    // Named before the press: the press may remove what it lands on.
+    auto* hit = game->runtime().hitTest(x, y);
     const std::string receiver = hit ? hit->path() : "";
+    game->pointerDown(x, y);
     game->pointerUp(x, y);
     return receiver;
 }
