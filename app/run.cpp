@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         SnapshotFn snapshot = [&](const engine::DrawList& list, const std::string& path) {
             if (!snap) {
                 snap = std::make_unique<platform::desktop::SnapshotRenderer>(2);
-                snap->preload(assets->library.pictures());
+                snap->check(assets->library.pictures());
             }
             snap->write(list, path);
         };
@@ -134,11 +134,12 @@ int main(int argc, char** argv) {
     }
 
     // Desktop play.
-    platform::desktop::SdlAudio audio(soundDir);
+    std::unique_ptr<platform::desktop::SdlAudio> audio;
     platform::desktop::SdlUrlOpener urls;
     std::unique_ptr<Game> game;
     try {
-        game = std::make_unique<Game>(*assets, Services{audio, fileStore, curl, urls, device}, ads, settings, seed);
+        audio = std::make_unique<platform::desktop::SdlAudio>(soundDir);
+        game = std::make_unique<Game>(*assets, Services{*audio, fileStore, curl, urls, device}, ads, settings, seed);
     } catch (const std::exception& e) {
         std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
         return 1;
@@ -154,12 +155,13 @@ int main(int argc, char** argv) {
     hooks.idle = [&] { curl.poll(); };
     platform::desktop::DesktopOptions dopt;
     dopt.prefDir = dataDir;
-    dopt.preload = assets->library.pictures();
+    dopt.pictures = assets->library.pictures();
+    // Automation and measuring only: end the run after N drawn frames.
     if (const char* q = std::getenv("HC_QUIT_AFTER_FRAMES")) dopt.quitAfterFrames = std::atol(q);
     try {
         return platform::desktop::runDesktop(dopt, hooks);
     } catch (const std::exception& e) {
-        std::cerr << "hungry-critter: " << e.what() << "\n";
+        std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
         return 1;
     }
 }

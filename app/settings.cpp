@@ -1,6 +1,9 @@
 #include "app/settings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -9,13 +12,28 @@
 namespace hc::app {
 
 namespace {
-bool webAddress(const std::string& url) {
-    auto starts = [&](const char* p) { return url.rfind(p, 0) == 0 && url.size() > std::string(p).size(); };
-    if (!starts("https://") && !starts("http://")) return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters
-    return true;
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
 }
+
+// The scheme of an address the game may hand to a browser or fetch, in lower
+// case, or empty when it is not a plain http/https address with a host.
+std::string webScheme(const std::string& url) {
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return {};  // no spaces or control characters
+    const auto colon = url.find("://");
+    if (colon == std::string::npos) return {};
+    const std::string scheme = lower(url.substr(0, colon));
+    if (scheme != "http" && scheme != "https") return {};
+    const std::string rest = url.substr(colon + 3);
+    const auto hostEnd = rest.find_first_of("/?#");
+    const std::string authority = rest.substr(0, hostEnd);
+    if (authority.empty() || authority.find('@') != std::string::npos) return {};
+    return scheme;
+}
+
 }  // namespace
 
 shell::Settings loadSettings(const std::string& path) {
@@ -46,17 +64,27 @@ shell::Settings loadSettings(const std::string& path) {
         {"hp_url", &shell::Settings::hp_url},
         {"ad_config_host", &shell::Settings::ad_config_host},
     };
+    std::set<std::string> known;
     for (const auto& e : entries) {
+        known.insert(e.key);
         if (!j.contains(e.key)) throw std::runtime_error(path + ": '" + e.key + "' is missing");
         if (!j[e.key].is_string()) throw std::runtime_error(path + ": '" + e.key + "' must be a text");
         const std::string v = j[e.key].get<std::string>();
-        if (!webAddress(v))
+        if (webScheme(v).empty())
             throw std::runtime_error(path + ": '" + e.key + "' must be an http or https address, not '" + v + "'");
         s.*(e.field) = v;
     }
-    if (s.ad_config_host.rfind("https://", 0) != 0)
-        throw std::runtime_error(path + ": 'ad_config_host' must be an https address");
-    while (!s.ad_config_host.empty() && s.ad_config_host.back() == '/') s.ad_config_host.pop_back();
+    // A misspelt key would otherwise leave its address at the shipped value unnoticed.
+    for (const auto& [key, value] : j.items())
+        if (!known.count(key)) throw std::runtime_error(path + ": unknown setting '" + key + "'");
+
+    // The configuration is fetched, not shown: https only, and the file's path goes after it.
+    if (webScheme(s.ad_config_host) != "https")
+        throw std::runtime_error(path + ": 'ad_config_host' must be an https address, not '" + s.ad_config_host + "'");
+    if (s.ad_config_host.find_first_of("?#") != std::string::npos)
+        throw std::runtime_error(path + ": 'ad_config_host' must be a bare address without '?' or '#', not '" +
+                                 s.ad_config_host + "'");
+    while (s.ad_config_host.back() == '/') s.ad_config_host.pop_back();
     return s;
 }
 

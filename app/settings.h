@@ -6,8 +6,10 @@
 
 namespace hc::app {
 
-// Reads the settings file; anything but http/https addresses is refused.
-// Throws std::runtime_error naming the file, the key and the fault.
+// Reads the settings file: every key present, no unknown key, each an http or
+// https address with a host (no spaces, no user part), and the ad
+// configuration host https without a query. Throws std::runtime_error naming
+// the file, the key and the fault; a trailing '/' of the host is dropped.
 shell::Settings loadSettings(const std::string& path);
 
 }  // namespace hc::app

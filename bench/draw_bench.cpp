@@ -1,5 +1,6 @@
-// Drawing a busy stage-sized DrawList with the software renderer at 640x960,
-// after the cache is warm: what one display frame costs on the CPU alone.
+// What drawing costs on the CPU alone: the real game's screens drawn at
+// 640x960 with SDL's software renderer (no GPU to hide behind), start-up to
+// the first drawn frame, and a synthetic busy scene for the drawer itself.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -8,12 +9,20 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
+#include "app/game.h"
+#include "app/inspect.h"
+#include "app/settings.h"
 #include "engine/draw.h"
+#include "platform/curl_http.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/sdl_drawer.h"
+#include "platform/file_store.h"
+#include "platform/headless/headless.h"
+#include "platform/sim_ad_service.h"
 
 namespace {
 
@@ -22,16 +31,145 @@ using hc::platform::desktop::gameFonts;
 using hc::platform::desktop::SdlDrawer;
 namespace fs = std::filesystem;
 
+fs::path scratchDir(const std::string& what) {
+    const fs::path dir = fs::temp_directory_path() / ("hc_bench_" + what + "_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A 640x960 software target with its drawer, as headless snapshots draw.
+struct Target {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::unique_ptr<SdlDrawer> drawer = std::make_unique<SdlDrawer>(renderer, gameFonts(), 2);
+    ~Target() {
+        drawer.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    void frame(const DrawList& list) {
+        SDL_SetRenderDrawColor(renderer, 0xff, 0xf8, 0xee, 0xff);
+        SDL_RenderClear(renderer);
+        drawer->draw(list);
+        SDL_RenderPresent(renderer);
+    }
+};
+
+// --- the real game -------------------------------------------------------------
+
+// The game on the headless platform set, as `--headless` runs it.
+struct Play {
+    fs::path dir = scratchDir("play");
+    hc::app::Assets assets{HC_ASSET_DIR};
+    hc::platform::EventLog events;
+    hc::platform::FileStore files{dir.string()};
+    hc::platform::HeadlessAudio audio{events, {{"Bgm01", 30.0}, {"SeClick", 0.05}, {"ItemGet", 0.74}}};
+    hc::platform::RecordingStore store{events, files};
+    hc::platform::CurlHttp curl;
+    hc::platform::RecordingHttp http{events, curl};
+    hc::platform::RecordingUrlOpener urls{events};
+    hc::platform::FixedDevice device{"Linux", "ja"};
+    hc::platform::SimAdService ads{&events, assets.library};
+    std::unique_ptr<hc::app::Game> game;
+
+    Play() {
+        game = std::make_unique<hc::app::Game>(assets, hc::app::Services{audio, store, http, urls, device}, ads,
+                                               hc::app::loadSettings(std::string(HC_ASSET_DIR) + "/settings.json"), 1);
+        game->runtime().overlayDraw = [this](DrawList& l) { ads.appendDraw(l); };
+    }
+    ~Play() {
+        game.reset();
+        fs::remove_all(dir);
+    }
+    hc::shell::R509& g() { return *game->gameClip(); }
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) game->frame(false);
+        events.take();
+    }
+    void tap(const std::string& path) {
+        DisplayObject* obj = hc::app::resolvePath(*game->runtime().root(), path);
+        if (!obj) throw std::runtime_error("nothing at " + path);
+        const Rect r = obj->worldBounds();
+        game->pointerDown(r.x + r.w / 2, r.y + r.h / 2);
+        game->pointerUp(r.x + r.w / 2, r.y + r.h / 2);
+    }
+    void toSelect(int clearStage = 0) {
+        tick(3);
+        g().clear_stage = clearStage;
+        tap("r509/start_cl");
+        tick(2);
+    }
+};
+
+// One display frame as the desktop loop runs it: the game's iteration, then
+// the draw. A frame that rasterised anything was not a steady frame.
+void runFrames(benchmark::State& state, Play& play) {
+    Target target;
+    // As in the desktop loop: pictures made in idle time, items when first drawn.
+    target.drawer->queueWarmUp(play.assets.library.pictures());
+    while (target.drawer->warmUp(1)) {
+    }
+    for (int i = 0; i < 10; ++i) {
+        play.tick();
+        target.frame(play.game->runtime().drawList());
+    }
+    const auto made = target.drawer->rasterCount();
+    for (auto _ : state) {
+        play.game->frame(false);
+        target.frame(play.game->runtime().drawList());
+    }
+    if (target.drawer->rasterCount() != made) state.SkipWithError("a steady frame rasterised");
+    state.counters["commands"] = static_cast<double>(play.game->runtime().drawList().size());
+}
+
+void BM_SelectScreenFrame(benchmark::State& state) {
+    Play play;
+    play.toSelect(12);  // open and locked buttons both
+    runFrames(state, play);
+}
+BENCHMARK(BM_SelectScreenFrame)->Unit(benchmark::kMillisecond);
+
+// Stage 1 with all five slots filled, one selected and its info panel open.
+void BM_StageFrameFullBarInfoPanel(benchmark::State& state) {
+    Play play;
+    play.toSelect();
+    play.tap("r509/n_1");
+    play.tick(2);
+    for (int i = 0; i < 5; ++i) play.g().itemh_arr[static_cast<std::size_t>(i)] = play.g().record(10 + i * 7);
+    play.tick();
+    play.tap("r509/item_mc2");
+    play.tap("r509/item_mc2");
+    play.tick(8);
+    runFrames(state, play);
+}
+BENCHMARK(BM_StageFrameFullBarInfoPanel)->Unit(benchmark::kMillisecond);
+
+// Loading and checking the assets, booting to the first frame and drawing it
+// (fonts were already found: fontconfig's lookup is once per process).
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    gameFonts();
+    for (auto _ : state) {
+        Play play;
+        Target target;
+        target.drawer->check(play.assets.library.pictures());
+        play.game->frame(false);
+        target.frame(play.game->runtime().drawList());
+        benchmark::DoNotOptimize(target.surface->pixels);
+    }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// --- a synthetic busy scene ------------------------------------------------------
+
 // ~60 commands: scenery SVGs, shapes, item emoji (some tinted), texts.
 struct Scene {
-    fs::path dir = fs::temp_directory_path() / ("hc_draw_bench_" + std::to_string(::getpid()));
+    fs::path dir = scratchDir("scene");
     std::deque<PictureSpec> pictures;
     std::deque<std::string> texts;
     TextStyle label, title;
     DrawList list;
 
     Scene() {
-        fs::create_directories(dir);
         const char* emoji[] = {"\xF0\x9F\x8D\x8E", "\xF0\x9F\x8D\x8C", "\xF0\x9F\x8D\x9E", "\xF0\x9F\xA5\x95",
                                "\xF0\x9F\x8D\x87", "\xF0\x9F\x94\xA8", "\xF0\x9F\x94\x91", "\xF0\x9F\xA7\x80"};
         int id = 1;
@@ -101,34 +239,6 @@ struct Scene {
     }
 };
 
-struct Target {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<SdlDrawer> drawer = std::make_unique<SdlDrawer>(renderer, gameFonts(), 2);
-    ~Target() {
-        drawer.reset();
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    void frame(const DrawList& list) {
-        SDL_SetRenderDrawColor(renderer, 0xff, 0xf8, 0xee, 0xff);
-        SDL_RenderClear(renderer);
-        drawer->draw(list);
-        SDL_RenderPresent(renderer);
-    }
-};
-
-void BM_SteadyFrame(benchmark::State& state) {
-    Scene scene;
-    Target target;
-    target.frame(scene.list);  // warm-up: everything rasterised here
-    const auto rastered = target.drawer->rasterCount();
-    for (auto _ : state) target.frame(scene.list);
-    if (target.drawer->rasterCount() != rastered) state.SkipWithError("a steady frame rasterised");
-    state.counters["commands"] = static_cast<double>(scene.list.size());
-}
-BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond);
-
 // Every picture moving, a third of them turning and zooming (tweens).
 void BM_AnimatedFrame(benchmark::State& state) {
     Scene scene;
@@ -136,6 +246,7 @@ void BM_AnimatedFrame(benchmark::State& state) {
     target.frame(scene.list);
     std::vector<Affine> base;
     for (const auto& c : scene.list) base.push_back(c.transform);
+    const auto made = target.drawer->rasterCount();
     int t = 0;
     for (auto _ : state) {
         ++t;
@@ -148,6 +259,7 @@ void BM_AnimatedFrame(benchmark::State& state) {
         }
         target.frame(scene.list);
     }
+    if (target.drawer->rasterCount() != made) state.SkipWithError("moving pictures rasterised");
 }
 BENCHMARK(BM_AnimatedFrame)->Unit(benchmark::kMillisecond);
 
@@ -164,7 +276,7 @@ void BM_FrameWithChangingText(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithChangingText)->Unit(benchmark::kMillisecond);
 
-// Start-up cost: rasterising the whole scene once.
+// Rasterising the whole scene once, as its first frame does.
 void BM_ColdCache(benchmark::State& state) {
     Scene scene;
     for (auto _ : state) {

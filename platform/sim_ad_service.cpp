@@ -1,5 +1,7 @@
 #include "platform/sim_ad_service.h"
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 namespace hc::platform {
@@ -10,6 +12,8 @@ namespace {
 const char* typeName(BannerType t) { return t == BannerType::MediumRectangle ? "IAB_MRECT" : "SMART_BANNER"; }
 const char* hName(HAlign h) { return h == HAlign::Left ? "left" : h == HAlign::Right ? "right" : "center"; }
 const char* vName(VAlign v) { return v == VAlign::Top ? "top" : v == VAlign::Bottom ? "bottom" : "center"; }
+
+constexpr double kDisplayW = 320, kDisplayH = 480;
 
 engine::PictureSpec box(double w, double h) {
     engine::PictureSpec s;
@@ -26,8 +30,8 @@ engine::PictureSpec box(double w, double h) {
 }  // namespace
 
 SimAdService::SimAdService(EventLog* log, engine::TimelineLibrary& pictures)
-    : log_(log), mrect_(pictures.makePicture(box(300, 250))), smart_(pictures.makePicture(box(320, 50))) {
-    label_.size = 16;
+    : log_(log), mrect_(pictures.makePicture(box(300, 250))), smart_(pictures.makePicture(box(kDisplayW, 50))) {
+    label_.size = 14;
     label_.align = engine::TextAlign::Center;
     label_.bold = true;
 }
@@ -36,42 +40,61 @@ void SimAdService::record(const std::string& j) {
     if (log_) log_->add(j);
 }
 
+void SimAdService::fail(const std::string& j, const std::string& why) {
+    auto call = json::parse(j);
+    call["error"] = why;
+    record(call.dump());
+    throw std::runtime_error(why);
+}
+
 void SimAdService::init(const std::string& adUnitId) {
+    const std::string call = json{{"ad", "init"}, {"id", adUnitId}}.dump();
+    if (adUnitId.empty()) fail(call, "no ad unit id");
+    record(call);
     initialised_ = true;
-    record(json{{"ad", "init"}, {"id", adUnitId}}.dump());
+    unit_ = adUnitId;
 }
 
 std::vector<std::string> SimAdService::testDeviceIds() {
     record(json{{"ad", "testDeviceIds"}}.dump());
-    return {"SIMULATED-DEVICE"};
+    return {kDeviceId};
 }
 
 void SimAdService::enableTestDevices(const std::vector<std::string>& ids) {
     record(json{{"ad", "enableTestDevices"}, {"ids", ids}}.dump());
+    testDevices_ = ids;
 }
 
 void SimAdService::showBanner(BannerType type, HAlign h, VAlign v) {
-    record(json{{"ad", "showBanner"}, {"type", typeName(type)}, {"h", hName(h)}, {"v", vName(v)}}.dump());
+    const std::string call = json{{"ad", "showBanner"}, {"type", typeName(type)}, {"h", hName(h)}, {"v", vName(v)}}.dump();
+    if (!initialised_) fail(call, "not initialised");
+    record(call);
     shown_ = true;
+    visible_ = true;
     type_ = type;
     h_ = h;
     v_ = v;
-    // A real network would answer later; the stand-in answers at once.
-    if (initialised_ && received_) received_();
-    else if (!initialised_ && failed_) failed_();
+    // A real network answers later; the stand-in answers at once, and only
+    // units of the AdMob form ever fill.
+    if (unit_.rfind("ca-app-pub-", 0) == 0) {
+        if (received_) received_();
+    } else if (failed_) {
+        failed_();
+    }
 }
 
 void SimAdService::setVisible(bool visible) {
-    record(json{{"ad", "setVisible"}, {"visible", visible}}.dump());
+    const std::string call = json{{"ad", "setVisible"}, {"visible", visible}}.dump();
+    if (!shown_) fail(call, "no banner");
+    record(call);
     visible_ = visible;
 }
 
 void SimAdService::appendDraw(engine::DrawList& list) const {
     if (!bannerVisible()) return;
     const engine::PictureSpec* pic = type_ == BannerType::MediumRectangle ? mrect_ : smart_;
-    const double W = 320, H = 480;
-    double x = h_ == HAlign::Left ? 0 : h_ == HAlign::Right ? W - pic->w : (W - pic->w) / 2;
-    double y = v_ == VAlign::Top ? 0 : v_ == VAlign::Bottom ? H - pic->h : (H - pic->h) / 2;
+    const double x = h_ == HAlign::Left ? 0 : h_ == HAlign::Right ? kDisplayW - pic->w : (kDisplayW - pic->w) / 2;
+    const double y = v_ == VAlign::Top ? 0 : v_ == VAlign::Bottom ? kDisplayH - pic->h : (kDisplayH - pic->h) / 2;
     engine::DrawCmd bg;
     bg.kind = engine::DrawKind::Picture;
     bg.picture = pic;
@@ -82,8 +105,8 @@ void SimAdService::appendDraw(engine::DrawList& list) const {
     text.text = type_ == BannerType::MediumRectangle ? &mrectLabel_ : &smartLabel_;
     text.style = &label_;
     text.w = pic->w;
-    text.h = 24;
-    text.transform = engine::Affine{1, 0, 0, 1, x, y + pic->h / 2 - 12};
+    text.h = 20;
+    text.transform = engine::Affine{1, 0, 0, 1, x, y + pic->h / 2 - 10};
     list.push_back(text);
 }
 

@@ -63,6 +63,10 @@ std::string AdControl::configUrl() const {
     return {};
 }
 
+AdControl::~AdControl() {
+    if (loader_ && loader_->request) ctx_.http.cancel(loader_->request);
+}
+
 void AdControl::createLoader() { loader_ = std::make_shared<Loader>(); }
 
 void AdControl::loaderon() {

@@ -36,6 +36,10 @@ public:
     // `topLevel` gives the display's top level, where the wrapper is added.
     AdControl(shell::GameContext& ctx, std::function<engine::Container*()> topLevel)
         : ctx_(ctx), top_(std::move(topLevel)) {}
+    // A fetch still out when the game ends must not call back into it.
+    ~AdControl();
+    AdControl(const AdControl&) = delete;
+    AdControl& operator=(const AdControl&) = delete;
 
     // The fetcher of the configuration file, replaced after each completion.
     struct Loader {

@@ -20,6 +20,10 @@ namespace {
 constexpr int kFramesPerSecond = 30;
 constexpr int kMaxCatchUpFrames = 3;       // after a stall, then the rest is dropped
 constexpr Uint32 kRasterSettleMs = 250;    // a resize must rest this long before re-rasterising
+// Idle-time rasterising: only with this much time before the next frame,
+// and for at most this long, so that a frame is never late for it.
+constexpr double kWarmUpNeedsSeconds = 0.012;
+constexpr double kWarmUpSeconds = 0.006;
 constexpr int kMinWindowW = 160, kMinWindowH = 240;
 constexpr SDL_Color kBars{0x2e, 0x26, 0x22, 0xff};
 constexpr SDL_Color kBackground{0xff, 0xf8, 0xee, 0xff};
@@ -112,7 +116,7 @@ public:
 
 private:
     void openWindow();
-    void makeDrawer(double scale);
+    void makeDrawer(double scale, bool check);
     void handle(const SDL_Event& e);
     void pointer(bool down, Pointer::Source source, SDL_FingerID finger, double px, double py);
     void windowPoint(int wx, int wy, double& px, double& py) const;
@@ -152,10 +156,11 @@ void Loop::openWindow() {
     if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
 }
 
-void Loop::makeDrawer(double scale) {
+void Loop::makeDrawer(double scale, bool check) {
     drawer_.reset();
     drawer_ = std::make_unique<SdlDrawer>(renderer_.get(), gameFonts(), scale);
-    drawer_->preload(options_.preload);
+    if (check) drawer_->check(options_.pictures);
+    drawer_->queueWarmUp(options_.pictures);
     wantedScale_ = scale;
 }
 
@@ -237,7 +242,8 @@ void Loop::handle(const SDL_Event& e) {
         break;
     case SDL_RENDER_DEVICE_RESET:
         // Every texture is gone with the device.
-        makeDrawer(drawer_->rasterScale());
+        makeDrawer(drawer_->rasterScale(), false);
+        drawer_->setViewport(box_.offsetX, box_.offsetY, box_.scale);
         break;
     default: break;
     }
@@ -282,7 +288,7 @@ int Loop::run() {
     openWindow();
     SDL_GetRendererOutputSize(renderer_.get(), &outW_, &outH_);
     box_ = fitDisplay(outW_, outH_);
-    makeDrawer(box_.scale);
+    makeDrawer(box_.scale, true);
     drawer_->setViewport(box_.offsetX, box_.offsetY, box_.scale);
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -309,6 +315,10 @@ int Loop::run() {
             if (!minimised_) render();
         }
         now = SDL_GetPerformanceCounter();
+        if (running_ && next > now && static_cast<double>(next - now) / freq > kWarmUpNeedsSeconds) {
+            drawer_->warmUp(kWarmUpSeconds);
+            now = SDL_GetPerformanceCounter();
+        }
         if (running_ && next > now) {
             const Uint32 ms = static_cast<Uint32>((next - now) * 1000 / freq);
             SDL_Delay(ms > 0 ? ms : 1);

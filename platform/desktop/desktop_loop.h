@@ -27,8 +27,10 @@ struct DesktopOptions {
     // "hungry-critter". Remembering can be switched off (automation).
     std::string prefDir;
     bool rememberSize = true;
-    // Pictures rasterised before the first frame (all of them, normally).
-    std::vector<const engine::PictureSpec*> preload;
+    // The game's pictures: checked before the window shows anything (a
+    // broken one stops start-up), then rasterised in the time left over
+    // between frames, so that the first frame is not held up by them.
+    std::vector<const engine::PictureSpec*> pictures;
     // Automation: stop after this many game frames (0: run until closed).
     long quitAfterFrames = 0;
 };

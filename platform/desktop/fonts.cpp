@@ -26,24 +26,29 @@ bool hasFamily(FcPattern* font, const std::string& family) {
     return false;
 }
 
-}  // namespace
+using ConfigPtr = std::unique_ptr<FcConfig, ConfigDeleter>;
 
-FontFile findFont(const std::string& family, bool bold, const std::string& debianPackage) {
-    const std::string missing = "font \"" + family + "\" not found (install the Debian package " +
-                                debianPackage + ")";
-    // A private configuration keeps fontconfig's global state out of the game.
-    std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+// A private configuration keeps fontconfig's global state out of the game.
+ConfigPtr loadConfig(const std::string& missing) {
+    ConfigPtr config(FcInitLoadConfigAndFonts());
     if (!config) throw std::runtime_error("fontconfig could not load its configuration; " + missing);
+    return config;
+}
 
+std::string missingMessage(const std::string& family, const std::string& debianPackage) {
+    return "font \"" + family + "\" not found (install the Debian package " + debianPackage + ")";
+}
+
+FontFile findFontIn(FcConfig* config, const std::string& family, bool bold, const std::string& missing) {
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
 
     FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(config.get(), pattern.get(), &result));
+    std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(config, pattern.get(), &result));
     if (!match || result != FcResultMatch || !hasFamily(match.get(), family)) {
         throw std::runtime_error(missing);
     }
@@ -61,12 +66,24 @@ FontFile findFont(const std::string& family, bool bold, const std::string& debia
     return out;
 }
 
+}  // namespace
+
+FontFile findFont(const std::string& family, bool bold, const std::string& debianPackage) {
+    const std::string missing = missingMessage(family, debianPackage);
+    ConfigPtr config = loadConfig(missing);
+    return findFontIn(config.get(), family, bold, missing);
+}
+
 const GameFonts& gameFonts() {
     static const GameFonts fonts = [] {
+        // One configuration for all three: loading it is most of the cost.
+        const std::string cjk = missingMessage("Noto Sans CJK JP", "fonts-noto-cjk");
+        const std::string emoji = missingMessage("Noto Color Emoji", "fonts-noto-color-emoji");
+        ConfigPtr config = loadConfig(cjk);
         GameFonts f;
-        f.text = findFont("Noto Sans CJK JP", false, "fonts-noto-cjk");
-        f.textBold = findFont("Noto Sans CJK JP", true, "fonts-noto-cjk");
-        f.emoji = findFont("Noto Color Emoji", false, "fonts-noto-color-emoji");
+        f.text = findFontIn(config.get(), "Noto Sans CJK JP", false, cjk);
+        f.textBold = findFontIn(config.get(), "Noto Sans CJK JP", true, cjk);
+        f.emoji = findFontIn(config.get(), "Noto Color Emoji", false, emoji);
         return f;
     }();
     return fonts;

@@ -12,6 +12,7 @@
 #include <numbers>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace hc::platform::desktop {
 
@@ -29,6 +30,9 @@ constexpr std::uint64_t kSweepEvery = 64;
 constexpr double kDefaultEmojiUnits = 48;
 // Noto Color Emoji has one bitmap strike; this size selects it.
 constexpr int kEmojiPointSize = 109;
+// Draws at one alpha in a row before that alpha is baked into a copy: a
+// fade that changes every frame never gets one.
+constexpr int kSteadyAlphaDraws = 8;
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -144,6 +148,23 @@ std::string readFile(const std::string& path) {
     return buf.str();
 }
 
+bool isOpaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
 Uint32 firstCodepoint(const std::string& utf8) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
@@ -184,19 +205,20 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer, const GameFonts& fonts, double rast
     if (!renderer_) throw std::runtime_error("SdlDrawer needs a renderer");
     if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    emojiFont_ = TTF_OpenFontIndex(fonts_.emoji.path.c_str(), kEmojiPointSize, fonts_.emoji.index);
-    if (!emojiFont_) {
-        TTF_Quit();
-        throw std::runtime_error("cannot open the emoji font " + fonts_.emoji.path + ": " + TTF_GetError());
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        bakeFades_ = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     }
+    fadeRequests_.reserve(64);
     setViewport(0, 0, rasterScale);
 }
 
 SdlDrawer::~SdlDrawer() {
     dropTextures(false);
     texts_.clear();
-    for (auto& [key, f] : fontsBySize_) TTF_CloseFont(f);
-    TTF_CloseFont(emojiFont_);
+    for (TTF_Font* f : {textFont_, boldFont_, emojiFont_}) {
+        if (f) TTF_CloseFont(f);
+    }
     TTF_Quit();
 }
 
@@ -213,49 +235,87 @@ void SdlDrawer::setRasterScale(double pixelsPerUnit) {
     if (pixelsPerUnit == rasterScale_ || pixelsPerUnit <= 0) return;
     rasterScale_ = pixelsPerUnit;
     dropTextures(true);
-    for (auto& [key, f] : fontsBySize_) TTF_CloseFont(f);
-    fontsBySize_.clear();
-    for (auto& [id, entry] : pictures_) {
-        if (entry.densityFree || entry.failed || !entry.spec) continue;
-        try {
-            makePicture(*entry.spec, entry);
-        } catch (const std::exception& e) {
-            entry.failed = true;
-            SDL_Log("picture %d: %s", id, e.what());
+    // What is on screen is made again when next drawn; the rest waits for
+    // idle time, first in line.
+    std::vector<const PictureSpec*> again;
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.densityFree || it->second.failed) {
+            ++it;
+            continue;
         }
+        again.push_back(it->second.spec);
+        it = pictures_.erase(it);
     }
-    for (auto& [key, entry] : texts_) makeText(entry.text, entry.style, entry.boxW, entry);
+    warmQueue_.erase(warmQueue_.begin(), warmQueue_.begin() + static_cast<std::ptrdiff_t>(warmNext_));
+    warmQueue_.insert(warmQueue_.begin(), again.begin(), again.end());
+    warmNext_ = 0;
+    for (auto& [key, entry] : texts_) entry.made = false;
 }
 
 void SdlDrawer::dropTextures(bool keepDensityFree) {
     for (auto& [id, entry] : pictures_) {
         if (keepDensityFree && entry.densityFree) continue;
-        if (entry.tex.texture) SDL_DestroyTexture(entry.tex.texture);
-        entry.tex = {};
+        release(entry.tex);
     }
-    for (auto& [key, entry] : texts_) {
-        if (entry.tex.texture) SDL_DestroyTexture(entry.tex.texture);
-        entry.tex = {};
+    for (auto& [key, entry] : texts_) release(entry.tex);
+}
+
+void SdlDrawer::check(const std::vector<const PictureSpec*>& pictures) {
+    std::unordered_set<std::string> seen;
+    auto checkSvg = [&](const std::string& path) {
+        if (!seen.insert(path).second) return;
+        // A tiny raster parses the whole file at almost no cost.
+        SurfacePtr s(rasteriseSvgFile(path, 2, 2));
+    };
+    for (const PictureSpec* spec : pictures) {
+        if (!spec) continue;
+        if (spec->kind == PictureKind::Svg) checkSvg(spec->svg);
+        if (spec->kind != PictureKind::Emoji) continue;
+        if (spec->emoji.empty() || !TTF_GlyphIsProvided32(emojiFont(), firstCodepoint(spec->emoji))) {
+            throw std::runtime_error("emoji \"" + spec->emoji + "\" of picture " + std::to_string(spec->id) +
+                                     " is not in Noto Color Emoji");
+        }
+        if (!spec->overlaySvg.empty()) checkSvg(spec->overlaySvg);
+    }
+    // Both text faces open now, so a broken font file stops start-up too.
+    font(16, false);
+    font(16, true);
+}
+
+void SdlDrawer::queueWarmUp(const std::vector<const PictureSpec*>& pictures) {
+    for (const PictureSpec* spec : pictures) {
+        // Emoji stay lazy: there are hundreds, each cheap, most never shown.
+        if (spec && spec->kind != PictureKind::Emoji) warmQueue_.push_back(spec);
     }
 }
 
-void SdlDrawer::preload(const std::vector<const PictureSpec*>& pictures) {
-    for (const PictureSpec* spec : pictures) {
-        if (spec) ensurePicture(*spec, true);
+bool SdlDrawer::warmUp(double seconds) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const auto budget = static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+    while (warmNext_ < warmQueue_.size()) {
+        const PictureSpec* spec = warmQueue_[warmNext_++];
+        if (pictures_.count(spec->id)) continue;
+        ensurePicture(*spec);
+        if (SDL_GetPerformanceCounter() - start >= budget) break;
     }
+    if (warmNext_ < warmQueue_.size()) return true;
+    warmQueue_.clear();
+    warmQueue_.shrink_to_fit();
+    warmNext_ = 0;
+    return false;
 }
 
 void SdlDrawer::prepare(const engine::DrawList& list) {
     for (const auto& cmd : list) {
         if (cmd.kind == engine::DrawKind::Picture) {
-            if (cmd.picture) ensurePicture(*cmd.picture, false);
+            if (cmd.picture) ensurePicture(*cmd.picture);
         } else {
             ensureText(cmd);
         }
     }
 }
 
-SdlDrawer::PictureEntry& SdlDrawer::ensurePicture(const PictureSpec& spec, bool throwOnError) {
+SdlDrawer::PictureEntry& SdlDrawer::ensurePicture(const PictureSpec& spec) {
     auto it = pictures_.find(spec.id);
     if (it != pictures_.end()) return it->second;
     PictureEntry entry;
@@ -263,7 +323,6 @@ SdlDrawer::PictureEntry& SdlDrawer::ensurePicture(const PictureSpec& spec, bool 
     try {
         makePicture(spec, entry);
     } catch (const std::exception& e) {
-        if (throwOnError) throw;
         entry.failed = true;
         SDL_Log("picture %d: %s", spec.id, e.what());
     }
@@ -304,8 +363,18 @@ void SdlDrawer::makePicture(const PictureSpec& spec, PictureEntry& entry) {
         break;
     }
     case PictureKind::Shape: {
-        if (spec.w <= 0 || spec.h <= 0 || (spec.fill.a == 0 && (spec.stroke.a == 0 || spec.strokeWidth <= 0))) {
+        const bool stroked = spec.stroke.a > 0 && spec.strokeWidth > 0;
+        if (spec.w <= 0 || spec.h <= 0 || (spec.fill.a == 0 && !stroked)) {
             entry.tex = {};  // nothing visible to draw
+            break;
+        }
+        if (spec.shape == ShapeKind::Rect && !stroked) {
+            // A plain fill (a sky, a floor): a few texels stretched, at any
+            // density, instead of megapixels of one colour.
+            SurfacePtr s = blankArgb(4, 4);
+            SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, spec.fill.r, spec.fill.g, spec.fill.b, spec.fill.a));
+            entry.tex = upload(s.get(), 0, 0, spec.w, spec.h);
+            entry.densityFree = true;
             break;
         }
         const int pw = pixels(spec.w), ph = pixels(spec.h);
@@ -318,12 +387,13 @@ void SdlDrawer::makePicture(const PictureSpec& spec, PictureEntry& entry) {
         break;
     }
     case PictureKind::Emoji: {
+        TTF_Font* emoji = emojiFont();
         // A glyph the font lacks would come out as an empty box: say so.
-        if (spec.emoji.empty() || !TTF_GlyphIsProvided32(emojiFont_, firstCodepoint(spec.emoji))) {
+        if (spec.emoji.empty() || !TTF_GlyphIsProvided32(emoji, firstCodepoint(spec.emoji))) {
             throw std::runtime_error("emoji \"" + spec.emoji + "\" of picture " + std::to_string(spec.id) +
                                      " is not in Noto Color Emoji");
         }
-        SurfacePtr glyph = toArgb(TTF_RenderUTF8_Blended(emojiFont_, spec.emoji.c_str(), SDL_Color{255, 255, 255, 255}));
+        SurfacePtr glyph = toArgb(TTF_RenderUTF8_Blended(emoji, spec.emoji.c_str(), SDL_Color{255, 255, 255, 255}));
         if (!glyph) {
             throw std::runtime_error("emoji \"" + spec.emoji + "\" of picture " + std::to_string(spec.id) +
                                      " does not render: " + TTF_GetError());
@@ -355,20 +425,35 @@ void SdlDrawer::makePicture(const PictureSpec& spec, PictureEntry& entry) {
 }
 
 TTF_Font* SdlDrawer::font(int pixelSize, bool bold) {
-    const auto key = std::make_pair(pixelSize, bold);
-    auto it = fontsBySize_.find(key);
-    if (it != fontsBySize_.end()) return it->second;
-    const FontFile& file = bold && fonts_.textBold.bold ? fonts_.textBold : fonts_.text;
-    TTF_Font* f = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
-    if (!f) throw std::runtime_error("cannot open the text font " + file.path + ": " + TTF_GetError());
-    if (bold && !file.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    fontsBySize_.emplace(key, f);
+    TTF_Font*& f = bold ? boldFont_ : textFont_;
+    int& size = bold ? boldFontSize_ : textFontSize_;
+    if (!f) {
+        const FontFile& file = bold && fonts_.textBold.bold ? fonts_.textBold : fonts_.text;
+        f = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+        if (!f) throw std::runtime_error("cannot open the text font " + file.path + ": " + TTF_GetError());
+        if (bold && !file.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+        size = pixelSize;
+    } else if (size != pixelSize) {
+        if (TTF_SetFontSize(f, pixelSize) != 0) {
+            throw std::runtime_error(std::string("cannot size the text font: ") + TTF_GetError());
+        }
+        size = pixelSize;
+    }
     return f;
 }
 
+TTF_Font* SdlDrawer::emojiFont() {
+    if (!emojiFont_) {
+        emojiFont_ = TTF_OpenFontIndex(fonts_.emoji.path.c_str(), kEmojiPointSize, fonts_.emoji.index);
+        if (!emojiFont_) {
+            throw std::runtime_error("cannot open the emoji font " + fonts_.emoji.path + ": " + TTF_GetError());
+        }
+    }
+    return emojiFont_;
+}
+
 void SdlDrawer::makeText(const std::string& text, const engine::TextStyle& style, double boxW, TextEntry& entry) {
-    if (entry.tex.texture) SDL_DestroyTexture(entry.tex.texture);
-    entry.tex = {};
+    release(entry.tex);
     if (entry.text != text) entry.text = text;
     entry.style = style;
     entry.boxW = boxW;
@@ -376,7 +461,13 @@ void SdlDrawer::makeText(const std::string& text, const engine::TextStyle& style
     if (text.empty() || style.size <= 0) return;
 
     const double ps = rasterScale_;
-    TTF_Font* f = font(std::max(1, static_cast<int>(std::lround(style.size * ps))), style.bold);
+    TTF_Font* f = nullptr;
+    try {
+        f = font(std::max(1, static_cast<int>(std::lround(style.size * ps))), style.bold);
+    } catch (const std::exception& e) {
+        SDL_Log("text \"%s\": %s", text.c_str(), e.what());
+        return;
+    }
     const int wrapAlign = style.align == engine::TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                           : style.align == engine::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                     : TTF_WRAPPED_ALIGN_LEFT;
@@ -417,7 +508,54 @@ SdlDrawer::Cached SdlDrawer::upload(SDL_Surface* surface, double x, double y, do
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     ++rasterCount_;
-    return Cached{t, x, y, w, h, 1};
+    Cached c;
+    c.texture = t;
+    c.x = x;
+    c.y = y;
+    c.w = w;
+    c.h = h;
+    c.opaque = isOpaque(surface);
+    return c;
+}
+
+void SdlDrawer::release(Cached& c) {
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    if (c.faded) SDL_DestroyTexture(c.faded);
+    c = {};
+}
+
+void SdlDrawer::makeFaded(Cached& c) {
+    if (!c.texture || c.askedAlpha < 0) return;
+    int w = 0, h = 0;
+    SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
+    SDL_Texture* t = c.faded && c.fadedAlpha >= 0 ? c.faded : nullptr;
+    if (!t) t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) return;
+    // Copied without blending, the modulation lands in the copy's alpha.
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(c.texture, static_cast<Uint8>(c.askedAlpha));
+    SDL_RenderCopy(renderer_, c.texture, nullptr, nullptr);
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    c.faded = t;
+    c.fadedAlpha = c.askedAlpha;
+}
+
+void SdlDrawer::dropFaded() {
+    for (auto& [id, entry] : pictures_) {
+        if (entry.tex.faded) SDL_DestroyTexture(entry.tex.faded);
+        entry.tex.faded = nullptr;
+        entry.tex.fadedAlpha = -1;
+    }
+    for (auto& [key, entry] : texts_) {
+        if (entry.tex.faded) SDL_DestroyTexture(entry.tex.faded);
+        entry.tex.faded = nullptr;
+        entry.tex.fadedAlpha = -1;
+    }
 }
 
 void SdlDrawer::draw(const engine::DrawList& list) {
@@ -425,18 +563,21 @@ void SdlDrawer::draw(const engine::DrawList& list) {
     for (const auto& cmd : list) {
         if (cmd.kind == engine::DrawKind::Picture) {
             if (!cmd.picture) continue;
-            const PictureEntry& e = ensurePicture(*cmd.picture, false);
+            PictureEntry& e = ensurePicture(*cmd.picture);
             if (e.tex.texture) drawCached(e.tex, cmd.transform, cmd.alpha);
-        } else if (const TextEntry* e = ensureText(cmd)) {
+        } else if (TextEntry* e = ensureText(cmd)) {
             if (e->tex.texture) drawCached(e->tex, cmd.transform, cmd.alpha);
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    // After the frame: a target switch inside it would lose the clip.
+    for (Cached* c : fadeRequests_) makeFaded(*c);
+    fadeRequests_.clear();
 
     if (++frame_ % kSweepEvery == 0) {
         for (auto it = texts_.begin(); it != texts_.end();) {
             if (frame_ - it->second.lastUsed > kTextIdleFrames) {
-                if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+                release(it->second.tex);
                 it = texts_.erase(it);
             } else {
                 ++it;
@@ -445,9 +586,22 @@ void SdlDrawer::draw(const engine::DrawList& list) {
     }
 }
 
-void SdlDrawer::drawCached(const Cached& c, const engine::Affine& t, double alpha) {
+void SdlDrawer::drawCached(Cached& c, const engine::Affine& t, double alpha) {
     const int a8 = static_cast<int>(std::lround(std::clamp(alpha * c.alpha, 0.0, 1.0) * 255));
     if (a8 == 0) return;
+    SDL_Texture* texture = c.texture;
+    int mod = a8;
+    if (a8 < 255 && bakeFades_) {
+        if (c.faded && c.fadedAlpha == a8) {
+            texture = c.faded;
+            mod = 255;
+        } else if (a8 != c.askedAlpha) {
+            c.askedAlpha = a8;
+            c.askedTimes = 1;
+        } else if (++c.askedTimes == kSteadyAlphaDraws && fadeRequests_.size() < fadeRequests_.capacity()) {
+            fadeRequests_.push_back(&c);
+        }
+    }
     // Local box -> output pixels, split into rotation, scale and a mirror
     // (a skew, which the engine never makes, is dropped).
     const double s = scale_;
@@ -476,16 +630,21 @@ void SdlDrawer::drawCached(const Cached& c, const engine::Affine& t, double alph
     if (angle == 0) {
         // Drawn at the size it was made for: land on whole pixels, stay sharp.
         int texW = 0, texH = 0;
-        SDL_QueryTexture(c.texture, nullptr, nullptr, &texW, &texH);
+        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
         if (std::abs(dst.w - texW) < 0.05f && std::abs(dst.h - texH) < 0.05f) {
             dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(texW), static_cast<float>(texH)};
         }
     }
-    SDL_SetTextureAlphaMod(c.texture, static_cast<Uint8>(a8));
+    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(mod));
     if (angle == 0 && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer_, c.texture, nullptr, &dst);
+        // An opaque picture needs no blending (a full-screen backdrop is
+        // most of a frame's pixels).
+        const bool plainCopy = c.opaque && mod == 255 && texture == c.texture;
+        if (plainCopy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        if (plainCopy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     } else {
-        SDL_RenderCopyExF(renderer_, c.texture, nullptr, &dst, angle, nullptr, flip);
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
     }
 }
 

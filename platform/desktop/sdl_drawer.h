@@ -1,16 +1,15 @@
 // Draws the engine's DrawList with an SDL_Renderer: a window's or a software
-// one over a surface (snapshots). Every picture and text is rasterised once
-// into a texture cache at the output pixel density; a steady frame only
-// copies cached textures.
+// one over a surface (snapshots). A picture or text is rasterised the first
+// time it is drawn (or earlier, in idle time, through warmUp) into a texture
+// cache at the output pixel density; a steady frame only copies cached
+// textures.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/draw.h"
@@ -41,14 +40,23 @@ public:
     void setRasterScale(double pixelsPerUnit);
     double rasterScale() const { return rasterScale_; }
 
-    // Rasterises these pictures now; throws std::runtime_error naming an SVG
-    // file that is missing or does not load.
-    void preload(const std::vector<const engine::PictureSpec*>& pictures);
+    // Checks that every picture can be made (SVG files parse, emoji glyphs
+    // exist) without rasterising any; throws std::runtime_error naming the
+    // first file or glyph at fault.
+    void check(const std::vector<const engine::PictureSpec*>& pictures);
+    // Pictures to rasterise ahead of need, a few at a time, in warmUp.
+    void queueWarmUp(const std::vector<const engine::PictureSpec*>& pictures);
+    // Rasterises queued pictures until `seconds` have been spent (at least
+    // one when any is queued). Returns whether any are still queued.
+    bool warmUp(double seconds);
     // Rasterises what `list` needs and the cache lacks (pictures, changed
     // texts). A picture that fails here is logged once and skipped.
     void prepare(const engine::DrawList& list);
     // prepare(), then draws. With nothing new to rasterise it allocates nothing.
     void draw(const engine::DrawList& list);
+
+    // Forgets the baked fades (render targets lost with SDL_RENDER_TARGETS_RESET).
+    void dropFaded();
 
     // Rasterisations since construction (pictures and texts), for tests and tuning.
     std::uint64_t rasterCount() const { return rasterCount_; }
@@ -58,6 +66,13 @@ private:
         SDL_Texture* texture = nullptr;
         double x = 0, y = 0, w = 0, h = 0;  // local rectangle the texture covers
         double alpha = 1;                   // extra alpha (text colour alpha)
+        bool opaque = false;                // every texel opaque: copied without blending
+        // Software renderers blend with an alpha modulation several times
+        // slower than without: a picture held at one alpha (a locked
+        // button) gets a copy with that alpha baked in.
+        SDL_Texture* faded = nullptr;
+        int fadedAlpha = -1;
+        int askedAlpha = -1, askedTimes = 0;
     };
     struct PictureEntry {
         const engine::PictureSpec* spec = nullptr;  // owned by the asset registry
@@ -74,14 +89,18 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
-    PictureEntry& ensurePicture(const engine::PictureSpec& spec, bool throwOnError);
+    // Made on first use; a picture that fails is logged once and drawn as nothing.
+    PictureEntry& ensurePicture(const engine::PictureSpec& spec);
     void makePicture(const engine::PictureSpec& spec, PictureEntry& entry);
     void makeText(const std::string& text, const engine::TextStyle& style, double boxW, TextEntry& entry);
     TextEntry* ensureText(const engine::DrawCmd& cmd);
     SDL_Surface* rasteriseSvgFile(const std::string& path, int pw, int ph);
     TTF_Font* font(int pixelSize, bool bold);
+    TTF_Font* emojiFont();
     Cached upload(SDL_Surface* surface, double x, double y, double w, double h);
-    void drawCached(const Cached& c, const engine::Affine& t, double alpha);
+    void drawCached(Cached& c, const engine::Affine& t, double alpha);
+    static void release(Cached& c);
+    void makeFaded(Cached& c);
     void dropTextures(bool keepDensityFree);
 
     SDL_Renderer* renderer_;
@@ -91,8 +110,16 @@ private:
     SDL_Rect clip_{0, 0, 0, 0};
     std::unordered_map<int, PictureEntry> pictures_;
     std::unordered_map<const std::string*, TextEntry> texts_;
-    std::map<std::pair<int, bool>, TTF_Font*> fontsBySize_;
+    // One open face each; sizes are switched with TTF_SetFontSize, since
+    // opening the CJK collection again per size costs time and memory.
+    TTF_Font* textFont_ = nullptr;
+    TTF_Font* boldFont_ = nullptr;
+    int textFontSize_ = 0, boldFontSize_ = 0;
     TTF_Font* emojiFont_ = nullptr;
+    bool bakeFades_ = false;              // software renderer with target textures
+    std::vector<Cached*> fadeRequests_;   // filled while drawing, made after it
+    std::vector<const engine::PictureSpec*> warmQueue_;
+    std::size_t warmNext_ = 0;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterCount_ = 0;
 };

@@ -51,8 +51,8 @@ SnapshotRenderer::SnapshotRenderer(int scale) : impl_(std::make_unique<Impl>()) 
 
 SnapshotRenderer::~SnapshotRenderer() = default;
 
-void SnapshotRenderer::preload(const std::vector<const engine::PictureSpec*>& pictures) {
-    impl_->drawer->preload(pictures);
+void SnapshotRenderer::check(const std::vector<const engine::PictureSpec*>& pictures) {
+    impl_->drawer->check(pictures);
 }
 
 void SnapshotRenderer::write(const engine::DrawList& list, const std::string& path) {

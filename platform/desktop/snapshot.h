@@ -22,8 +22,10 @@ public:
     SnapshotRenderer(const SnapshotRenderer&) = delete;
     SnapshotRenderer& operator=(const SnapshotRenderer&) = delete;
 
-    // Throws std::runtime_error naming an SVG that is missing or does not load.
-    void preload(const std::vector<const engine::PictureSpec*>& pictures);
+    // Checks that these pictures can be made, rasterising none; throws
+    // std::runtime_error naming an SVG or glyph at fault. Each picture is
+    // rasterised when first drawn and kept for later snapshots.
+    void check(const std::vector<const engine::PictureSpec*>& pictures);
     // Draws over the display background (#fff8ee) and writes the PNG; throws
     // std::runtime_error when the file cannot be written.
     void write(const engine::DrawList& list, const std::string& path);

@@ -131,4 +131,14 @@ void registerKit(engine::Runtime& rt) {
     rt.registerClass("cha_item_mc", plain<ChaItemMc>());
 }
 
+// --- added for stages 4-6
+
+bool StageObject::pickUpTogether(std::initializer_list<int> ids) {
+    if (!roomFor(static_cast<int>(ids.size()))) return false;
+    shell::R509& game = main();
+    game.itemget_se();
+    for (int id : ids) game.itemh_arr[static_cast<std::size_t>(*game.item_search())] = game.record(id);
+    return true;
+}
+
 }  // namespace hc::stages

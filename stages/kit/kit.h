@@ -79,6 +79,11 @@ protected:
     void useUp();
     void deselect();
     void turnInto(int id);
+
+    // --- added for stages 4-6
+    // Several items from one press with a single item sound; all or nothing
+    // like pickUp.
+    bool pickUpTogether(std::initializer_list<int> ids);
 };
 
 class Character : public StageObject {

@@ -5,8 +5,9 @@
 namespace hc::stages {
 
 void registerStages01_03(engine::Runtime& rt) {
-    // stages 1-3 join once their timelines are written
-    (void)rt;
+    registerStage01(rt);
+    registerStage02(rt);
+    registerStage03(rt);
 }
 
 }  // namespace hc::stages

@@ -217,7 +217,7 @@ TEST_F(DrawerTest, MissingOrBrokenSvgNamesTheFile) {
     for (const PictureSpec* p : {&missing, &broken, &badOverlay}) {
         const std::string file = p->kind == PictureKind::Svg ? p->svg : p->overlaySvg;
         try {
-            drawer_->preload({p});
+            drawer_->check({p});
             ADD_FAILURE() << "no error for " << file;
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
@@ -395,7 +395,7 @@ TEST_F(DrawerTest, TextAlignsAndWrapsInItsBox) {
 }
 
 TEST_F(DrawerTest, SteadyFramesRasteriseNothingAndChangedTextsOnlyThemselves) {
-    const PictureSpec rect = shape(70, ShapeKind::Rect, 50, 50, {0x20, 0x40, 0xd0, 255});
+    const PictureSpec rect = shape(70, ShapeKind::Ellipse, 50, 50, {0x20, 0x40, 0xd0, 255});
     PictureSpec apple;
     apple.id = 71;
     apple.kind = PictureKind::Emoji;
@@ -425,11 +425,65 @@ TEST_F(DrawerTest, SteadyFramesRasteriseNothingAndChangedTextsOnlyThemselves) {
     img = render(list);
     EXPECT_GT(img->find(0, 100, 100, 125, dark).count, before * 2) << "the new text shows";
 
-    // A new pixel density makes the density-bound textures again (not the emoji).
+    // A new pixel density makes the density-bound textures again when next
+    // drawn (not the emoji).
     drawer_->setRasterScale(3);
+    EXPECT_EQ(drawer_->rasterCount(), first + 2);
+    render(list);
     EXPECT_EQ(drawer_->rasterCount(), first + 2 + 3);
     drawer_->setRasterScale(3);
+    render(list);
     EXPECT_EQ(drawer_->rasterCount(), first + 2 + 3) << "same density: nothing to do";
+}
+
+TEST_F(DrawerTest, PicturesAreMadeWhenFirstDrawnOrInIdleTime) {
+    PictureSpec svg;
+    svg.id = 80;
+    svg.kind = PictureKind::Svg;
+    svg.svg = writeFile("box.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                                   "<rect width='10' height='10' fill='#e04030'/></svg>");
+    svg.w = svg.h = 40;
+    const PictureSpec disc = shape(81, ShapeKind::Ellipse, 40, 40, {0x20, 0x90, 0x50, 255});
+    PictureSpec apple;
+    apple.id = 82;
+    apple.kind = PictureKind::Emoji;
+    apple.emoji = "\xF0\x9F\x8D\x8E";
+    const std::vector<const PictureSpec*> all = {&svg, &disc, &apple};
+
+    drawer_->check(all);
+    EXPECT_EQ(drawer_->rasterCount(), 0u) << "checking rasterises nothing";
+    drawer_->queueWarmUp(all);
+    EXPECT_TRUE(drawer_->warmUp(0)) << "one picture per call at the least, one left";
+    EXPECT_EQ(drawer_->rasterCount(), 1u);
+    EXPECT_FALSE(drawer_->warmUp(1));
+    EXPECT_EQ(drawer_->rasterCount(), 2u) << "emoji wait until drawn";
+    auto img = render({pictureAt(svg, 0, 0), pictureAt(disc, 50, 0), pictureAt(apple, 100, 0)});
+    EXPECT_EQ(drawer_->rasterCount(), 3u);
+    EXPECT_GT(img->at(20, 20).r, 200);
+    EXPECT_GT(img->at(70, 20).g, 120);
+    EXPECT_FALSE(drawer_->warmUp(1));
+    EXPECT_EQ(drawer_->rasterCount(), 3u);
+}
+
+TEST_F(DrawerTest, PlainRectsFillAnyAreaFromATinyTexture) {
+    // A full-screen sky: the same pixels at any size, and no texture the
+    // size of the screen.
+    const Color sky{0x9c, 0xd4, 0xf0, 255};
+    const PictureSpec big = shape(90, ShapeKind::Rect, 640, 416, sky);
+    const PictureSpec glass = shape(91, ShapeKind::Rect, 100, 100, {0xff, 0xff, 0xff, 128});
+    DrawCmd turned = pictureAt(glass, 160, 300);
+    turned.transform = Affine::make(160, 300, 1, 1, 45);
+    auto img = render({pictureAt(big, -320, 0), turned});
+    EXPECT_EQ(img->at(0.5, 0.5), sky);
+    EXPECT_EQ(img->at(319.5, 415.5), sky);
+    EXPECT_EQ(img->at(20, 420), kBg) << "ends at its own edge";
+    // The glass turned about its top-left corner: a diamond around (160, 371).
+    EXPECT_NEAR(img->at(160, 370).r, (0xff + sky.r) / 2, 3) << "half-transparent fill";
+    EXPECT_NEAR(img->at(100, 371).r, (0xff + sky.r) / 2, 3) << "turned: left of its corner";
+    EXPECT_EQ(img->at(250, 390), sky) << "turned: not where the unturned square would be";
+    drawer_->setRasterScale(3);
+    render({pictureAt(big, 0, 0)});
+    EXPECT_EQ(drawer_->rasterCount(), 2u) << "a plain fill does not depend on the density";
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ namespace hc::test {
 app::Assets& shippedAssets();
 
 struct GameFixture {
+    // `http` sets up the real client (a test server's CA file, short timeouts).
     explicit GameFixture(const std::string& platformName = "Linux", const std::string& lang = "en",
-                         const std::string& dataDir = "");
+                         const std::string& dataDir = "", const platform::CurlHttpOptions& http = {});
     TempDir dir;
     platform::EventLog events;
     platform::FileStore files;

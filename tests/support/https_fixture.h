@@ -8,7 +8,8 @@
 //   http.get(server.url("/pelk/games/ruverir/iphonesite/r509/and/adselect.txt"), ...);
 //
 // Besides plain files the server offers /status/NNN, /hang, /big, /slowdrip,
-// /delay, /redirect and /headers (see https_server.py). Needs python3 and openssl.
+// /delay, /redirect and /headers, each also as a prefix of a longer path
+// (see https_server.py). Needs python3 and openssl.
 #pragma once
 
 #include <sys/types.h>

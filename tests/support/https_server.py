@@ -15,6 +15,9 @@ first line of output. A few paths misbehave on purpose:
   /redirect?to=URL         302 to URL (a path or a full address)
   /headers                 the request's headers, as the body
 
+Each of these may go on with any further path (/status/503/pelk/adselect.txt,
+/hang/pelk/adselect.txt), so a test can point a whole base address at one.
+
 Uses the standard library only (http.server and ssl).
 """
 
@@ -50,8 +53,9 @@ def make_handler(context, quiet):
             url = urlsplit(self.path)
             query = {k: v[-1] for k, v in parse_qs(url.query).items()}
             path = url.path
-            if path.startswith("/status/"):
-                return self.status(int(path[len("/status/"):]))
+            first = "/" + path.split("/")[1]
+            if first == "/status":
+                return self.status(int(path.split("/")[2]))
             special = {
                 "/hang": self.hang,
                 "/big": self.big,
@@ -59,7 +63,7 @@ def make_handler(context, quiet):
                 "/delay": self.delay,
                 "/redirect": self.redirect,
                 "/headers": self.headers_back,
-            }.get(path)
+            }.get(first)
             if special:
                 return special(query)
             return super().do_GET()

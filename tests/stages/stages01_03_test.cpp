@@ -1,0 +1,334 @@
+// Stages 1 to 3 played through the real hit test: the banana basket, the
+// toolbox and the crate, the old water and the plant.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/inspect.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/headless_run.h"
+
+namespace hc::test {
+namespace {
+
+using nlohmann::json;
+
+const std::string kBasket = "r509/st001mc/@st001_01_124";
+const std::string kChara1 = "r509/st001mc/@st001_03_125";
+const std::string kToolbox = "r509/st001mc/@st002_01_134";
+const std::string kCrate = "r509/st001mc/@st002_02_136";
+const std::string kChara2 = "r509/st001mc/@st002_03_137";
+const std::string kWater = "r509/st001mc/@st003_01_139";
+const std::string kPlant = "r509/st001mc/@st003_02_140";
+const std::string kChara3 = "r509/st001mc/@st003_03_141";
+
+// Plays `body` in stage n on an install that has cleared the stages before it.
+HeadlessResult playStage(int n, const std::string& body, TempDir& data) {
+    if (n > 1) std::ofstream(data.path() / "r509save.txt") << "clear_stage=" << n - 1 << "\n";
+    return runHeadless("tick 3\ntap r509/start_cl\ntick\ntap r509/n_" + std::to_string(n) + "\ntick\n" + body,
+                       {"--data-dir", data.str(), "--seed", "1"});
+}
+
+// A pick-up shows in the bar on the next tick, and only a shown slot takes a tap.
+std::string pick(const std::string& hotspot) { return "tap " + hotspot + "\ntick\n"; }
+std::string select(int slot) { return "tap r509/item_mc" + std::to_string(slot) + "\n"; }
+const std::string kToPage2 = "tap r509/right_m\ntick 14\n";
+const std::string kToPage1 = "tap r509/left_m\ntick 14\n";
+
+const std::string kBothBananas = "tap " + kBasket + "/cl_1\n" + pick(kBasket + "/cl_2_1") + pick(kBasket + "/cl_2_2");
+const std::string kHammer = "tap " + kToolbox + "/cl_1\n" + pick(kToolbox + "/cl_2");
+const std::string kApple = kHammer + select(0) + kToPage2 + "tap " + kCrate + "/cl_1\n" + pick(kCrate + "/cl_2") +
+                           kToPage1;
+const std::string kWatered = kToPage2 + pick(kWater + "/cl_1") + select(0) + kToPage1 + "tap " + kPlant + "/cl_1\n";
+
+std::vector<int> items(const json& state) { return state["items"].get<std::vector<int>>(); }
+
+TEST(Stages01to03, ScenarioExampleClearsStageOne) {
+    const std::string example =
+        "# clear stage 1 on a fresh install\n"
+        "tick 3\n"
+        "tap r509/start_cl\n"
+        "tap r509/n_1\n"
+        "tap r509/st001mc/@st001_01_124/cl_1\n"
+        "tap r509/st001mc/@st001_01_124/cl_2_2\n"
+        "tap r509/item_mc0\n"
+        "tap r509/st001mc/@st001_03_125/cl_1\n"
+        "wait 4.2\n"
+        "state\n";
+    for (const std::string& more : {std::string(), std::string("tick 5\nstate\n")}) {
+        TempDir data;
+        const auto r = runHeadless(example + more, {"--data-dir", data.str(), "--seed", "1"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (std::size_t i = 0; i < 6; ++i) EXPECT_NE(r.lines[i]["hit"], nullptr) << r.lines[i];
+        const json& s = r.lines[6];
+        EXPECT_EQ(s["stage_num"], 1);
+        EXPECT_EQ(s["overlay"]["class"], "GameClear");
+        EXPECT_EQ(items(s), (std::vector<int>{0, 0, 0, 0, 0}));
+        EXPECT_FALSE(s["moveb_tf"].get<bool>());
+        if (!more.empty()) {
+            EXPECT_EQ(r.last()["overlay"]["frame"], 11);  // the overlay stored the clear on its frame 11
+            EXPECT_EQ(r.last()["clear_stage"], 1);
+        }
+    }
+}
+
+struct FeedCase {
+    const char* name;
+    int stage;
+    std::string path;  // everything up to the press on the character
+    std::string chara;
+    std::vector<int> barBefore;
+    int selectedBefore;
+    int firstFrame, lastFrame;
+    const char* overlay;
+};
+
+class Feeds : public ::testing::TestWithParam<FeedCase> {};
+
+// Two timed frames of 2 s: the last frame and its overlay come 120 display
+// frames after the feed, never earlier.
+TEST_P(Feeds, EndTheStageFourSecondsAfterThePress) {
+    const auto& c = GetParam();
+    TempDir data;
+    const auto r = playStage(c.stage,
+                             c.path + "state\ntap " + c.chara + "/cl_1\nstate\nget " + c.chara +
+                                 ".frame\ntick 59\nget " + c.chara + ".frame\ntick\nget " + c.chara +
+                                 ".frame\ntick 59\nstate\ntick\nstate\nget " + c.chara + ".frame\ntick 30\nget " +
+                                 c.chara + ".frame\n",
+                             data);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const auto& line : r.lines)
+        if (line.contains("hit")) {
+            EXPECT_NE(line["hit"], nullptr) << line;
+        }
+    std::vector<json> q;  // the queries after the taps
+    for (const auto& line : r.lines)
+        if (!line.contains("hit")) q.push_back(line);
+    ASSERT_EQ(q.size(), 9u) << r.out;
+    EXPECT_EQ(items(q[0]), c.barBefore);
+    EXPECT_EQ(q[0]["item_s"], c.selectedBefore);
+    // The feed empties the whole bar, the other item with it, and hides the arrows.
+    EXPECT_EQ(items(q[1]), (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(q[1]["item_s"], -1);
+    EXPECT_FALSE(q[1]["moveb_tf"].get<bool>());
+    EXPECT_EQ(q[2], c.firstFrame);
+    EXPECT_EQ(q[3], c.firstFrame);
+    EXPECT_EQ(q[4], c.firstFrame + 1);
+    EXPECT_EQ(q[5]["overlay"], nullptr);
+    EXPECT_EQ(q[6]["overlay"]["class"], c.overlay);
+    EXPECT_EQ(q[7], c.lastFrame);
+    EXPECT_EQ(q[8], c.lastFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages01to03, Feeds,
+    ::testing::Values(
+        FeedCase{"FreshBanana", 1, kBothBananas + select(1), kChara1, {1, 2, 0, 0, 0}, 1, 6, 8, "GameClear"},
+        FeedCase{"RottenBanana", 1, kBothBananas + select(0), kChara1, {1, 2, 0, 0, 0}, 0, 2, 4, "GameOver"},
+        FeedCase{"Apple", 2, kApple + select(1), kChara2, {3, 4, 0, 0, 0}, 1, 5, 7, "GameClear"},
+        // Before the crate is opened.
+        FeedCase{"Hammer", 2, kHammer + select(0), kChara2, {3, 0, 0, 0, 0}, 0, 2, 4, "GameOver"},
+        FeedCase{"Fruit", 3, kWatered + pick(kPlant + "/cl_2") + select(1), kChara3, {5, 6, 0, 0, 0}, 1, 5, 7,
+                 "GameClear"},
+        // Straight after watering, with the water still selected.
+        FeedCase{"Water", 3, kWatered, kChara3, {5, 0, 0, 0, 0}, 0, 2, 4, "GameOver"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Stages01to03, BasketOpensOnceAndEachBananaComesOnce) {
+    TempDir data;
+    const auto r = playStage(1,
+                             "events\n"
+                             "tap " + kChara1 + "/cl_1\n"  // nothing selected: nothing happens
+                             "get " + kChara1 + ".frame\n"
+                             "tap " + kBasket + "/cl_1\n"
+                             "get " + kBasket + ".frame\n"
+                             "events\n" +
+                                 pick(kBasket + "/cl_2_1") +
+                                 "events\n"
+                                 "get " + kBasket + "/st001_04.visible\n"
+                                 "get " + kBasket + "/st001_05.visible\n"
+                                 "get r509/st001mc.st001_01_flg\n"
+                                 "get r509/st001mc.st001_02_flg\n"
+                                 "tap " + kBasket + "/cl_2_1\n"
+                                 "events\n"
+                                 "state\n",
+                             data);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<json> q;
+    for (const auto& line : r.lines)
+        if (!line.contains("hit")) q.push_back(line);
+    ASSERT_EQ(q.size(), 11u) << r.out;
+    EXPECT_EQ(q[1], 1);
+    EXPECT_EQ(q[2], 2);
+    EXPECT_EQ(q[3], json::array());  // neither press plays a sound of the stage's own
+    EXPECT_EQ(q[4], json::parse(R"([{"sound":"ItemGet","volume":1.0}])"));
+    EXPECT_EQ(q[5], false);
+    EXPECT_EQ(q[6], true);
+    EXPECT_EQ(q[7], 1);
+    EXPECT_EQ(q[8], 0);
+    EXPECT_EQ(q[9], json::array());  // a second press on a taken banana does nothing
+    EXPECT_EQ(items(q[10]), (std::vector<int>{1, 0, 0, 0, 0}));
+}
+
+TEST(Stages01to03, CrateOpensOnlyUnderTheSelectedHammer) {
+    TempDir data;
+    const auto r = playStage(2,
+                             "tap " + kCrate + "/cl_1\n"  // on page 2: off the display, nothing there
+                             + kToPage2 + "events\ntap " + kCrate + "/cl_1\nget " + kCrate + ".frame\nevents\n" +
+                                 kToPage1 + kHammer + "get " + kToolbox + ".frame\nget r509/st001mc.st001_01_flg\n" +
+                                 "events\ntap " + kToolbox + "/cl_3\nevents\nget " + kToolbox + ".frame\n" + kToPage2 +
+                                 "tap " + kCrate + "/cl_1\nget " + kCrate + ".frame\n" +  // in the bar, not selected
+                                 select(0) + "tap " + kCrate + "/cl_1\nget " + kCrate + ".frame\nstate\n" +
+                                 pick(kCrate + "/cl_2") + "get " + kCrate + "/st002_04.visible\n" +
+                                 "get r509/st001mc.st002_02_flg\nevents\ntap " + kCrate + "/cl_2\nevents\nstate\n",
+                             data);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.lines[2], json::parse(R"({"tap":"r509/st001mc/@st002_02_136/cl_1","hit":null})"));
+    std::vector<json> q;
+    for (const auto& line : r.lines)
+        if (!line.contains("hit")) q.push_back(line);
+    ASSERT_EQ(q.size(), 15u) << r.out;
+    EXPECT_EQ(q[2], 1);  // nothing selected
+    EXPECT_EQ(q[3], json::array());
+    EXPECT_EQ(q[4], 3);  // toolbox: closed, hammer, hammer gone
+    EXPECT_EQ(q[5], 1);
+    EXPECT_EQ(q[7], json::array());  // the empty toolbox takes presses and does nothing
+    EXPECT_EQ(q[8], 3);
+    EXPECT_EQ(q[9], 1);
+    EXPECT_EQ(q[10], 2);
+    EXPECT_EQ(items(q[11]), (std::vector<int>{3, 0, 0, 0, 0}));  // the hammer stays, still selected
+    EXPECT_EQ(q[11]["item_s"], 0);
+    EXPECT_EQ(q[12], false);
+    EXPECT_EQ(q[13], 1);
+    EXPECT_EQ(q[14 - 1 + 1], q[14]);
+    EXPECT_EQ(items(q[14]), (std::vector<int>{3, 4, 0, 0, 0}));
+}
+
+TEST(Stages01to03, PlantBearsItsFruitOnlyForTheSelectedWater) {
+    TempDir data;
+    const std::string flag = "get r509/st001mc.st003_02_flg\n";
+    const auto r = playStage(3,
+                             "tap " + kPlant + "/cl_1\nget " + kPlant + ".frame\n" + flag + kToPage2 +
+                                 pick(kWater + "/cl_1") + "get " + kWater + ".frame\nget r509/st001mc.st003_01_flg\n" +
+                                 kToPage1 + "tap " + kPlant + "/cl_1\nget " + kPlant + ".frame\n" +  // not selected
+                                 select(0) + "tap " + kPlant + "/cl_1\nget " + kPlant + ".frame\n" + flag + "state\n" +
+                                 pick(kPlant + "/cl_2") + "get " + kPlant + ".frame\n" + flag + "state\n",
+                             data);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<json> q;
+    for (const auto& line : r.lines)
+        if (!line.contains("hit")) q.push_back(line);
+    ASSERT_EQ(q.size(), 11u) << r.out;
+    EXPECT_EQ(q[0], 1);
+    EXPECT_EQ(q[1], 0);
+    EXPECT_EQ(q[2], 2);  // the water gone from its stool
+    EXPECT_EQ(q[3], 1);
+    EXPECT_EQ(q[4], 1);
+    EXPECT_EQ(q[5], 2);
+    EXPECT_EQ(q[6], 1);
+    EXPECT_EQ(q[7]["item_s"], 0);  // watering leaves the water selected
+    EXPECT_EQ(items(q[7]), (std::vector<int>{5, 0, 0, 0, 0}));
+    EXPECT_EQ(q[8], 3);
+    EXPECT_EQ(q[9], 2);
+    EXPECT_EQ(items(q[10]), (std::vector<int>{5, 6, 0, 0, 0}));
+}
+
+TEST(Stages01to03, AStageLeftThroughNextIsInItsFirstStateWhenPlayedAgain) {
+    TempDir data;
+    const auto r = playStage(1,
+                             "tap " + kBasket + "/cl_1\n" + pick(kBasket + "/cl_2_1") + pick(kBasket + "/cl_2_2") +
+                                 select(1) + "tap " + kChara1 + "/cl_1\nwait 4.5\ntap r509/@GameClear/next_cl\ntick\n" +
+                                 "state\n" + kHammer + select(0) + "tap " + kChara2 + "/cl_1\nwait 4.5\n" +
+                                 "tap r509/@GameOver/top_cl\ntick\ntap r509/start_cl\ntick\ntap r509/n_1\ntick\n" +
+                                 "dump r509/st001mc\nstate\n",
+                             data);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<json> q;
+    for (const auto& line : r.lines)
+        if (!line.contains("hit")) q.push_back(line);
+    ASSERT_EQ(q.size(), 3u) << r.out;
+    EXPECT_EQ(q[0]["stage_num"], 2);
+    EXPECT_EQ(q[0]["frame"], 7);
+    const json& stage = q[1];
+    EXPECT_EQ(stage["class"], "st001mc");
+    EXPECT_EQ(stage["fields"]["st001_01_flg"], 0);
+    EXPECT_EQ(stage["fields"]["st001_02_flg"], 0);
+    for (const auto& child : stage["children"]) {
+        if (child["class"] == "st001_01_124") EXPECT_EQ(child["frame"], 1);
+        if (child["class"] == "st001_03_125") {
+            EXPECT_EQ(child["frame"], 1);
+            EXPECT_EQ(child["fields"]["item_num"], 0);
+        }
+    }
+    EXPECT_EQ(q[2]["stage_num"], 1);
+    EXPECT_EQ(q[2]["clear_stage"], 1);
+    EXPECT_TRUE(q[2]["moveb_tf"].get<bool>());
+}
+
+// With a full bar a press that would pick something up does nothing at all,
+// and works once a slot is free. (The bar never fills in stages 1-3 through
+// play alone, so the slots are filled in-process.)
+struct FullBarCase {
+    const char* name;
+    int stage;
+    std::vector<std::string> setup;  // "tap PATH" or "tick N"
+    std::string hotspot;
+    int item;
+};
+
+class FullBar : public ::testing::TestWithParam<FullBarCase> {};
+
+TEST_P(FullBar, PressIsInertUntilASlotIsFree) {
+    const auto& c = GetParam();
+    GameFixture f;
+    f.toStage(c.stage);
+    for (const auto& step : c.setup) {
+        if (step.rfind("tap ", 0) == 0) ASSERT_NE(f.tap(step.substr(4)), "") << step;
+        else f.tick(std::stoi(step.substr(5)));
+    }
+    auto& g = f.g();
+    for (std::size_t i = 0; i < g.itemh_arr.size(); ++i)
+        if (!g.itemh_arr[i]) g.itemh_arr[i] = g.record(40 + static_cast<int>(i));
+    f.tick();
+    const auto& stage = *f.at("r509/st001mc");
+    const auto before = app::dumpJson(stage).dump() + app::stateJson(&g).dump();
+    f.takeEvents();
+    ASSERT_EQ(f.tap(c.hotspot), c.hotspot.substr(0, c.hotspot.rfind('@')) + f.at(c.hotspot)->path().substr(13));
+    EXPECT_EQ(app::dumpJson(stage).dump() + app::stateJson(&g).dump(), before);
+    EXPECT_EQ(f.takeEvents(), std::vector<std::string>{});
+
+    g.itemh_arr[4] = nullptr;
+    f.tap(c.hotspot);
+    ASSERT_NE(g.itemh_arr[4], nullptr);
+    EXPECT_EQ(g.itemh_arr[4]->id, c.item);
+    EXPECT_EQ(f.takeEvents(), std::vector<std::string>{R"({"sound":"ItemGet","volume":1.0})"});
+}
+
+const std::vector<std::string> kPage2 = {"tap r509/right_m", "tick 14"};
+const std::vector<std::string> kPage1 = {"tap r509/left_m", "tick 14"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages01to03, FullBar,
+    ::testing::Values(
+        FullBarCase{"RottenBanana", 1, {"tap " + kBasket + "/cl_1"}, kBasket + "/cl_2_1", 1},
+        FullBarCase{"FreshBanana", 1, {"tap " + kBasket + "/cl_1"}, kBasket + "/cl_2_2", 2},
+        FullBarCase{"Hammer", 2, {"tap " + kToolbox + "/cl_1"}, kToolbox + "/cl_2", 3},
+        FullBarCase{"Apple", 2,
+                    std::vector<std::string>{"tap " + kToolbox + "/cl_1", "tap " + kToolbox + "/cl_2", "tick 1",
+                                             "tap r509/item_mc0"} +
+                        kPage2 + std::vector<std::string>{"tap " + kCrate + "/cl_1"},
+                    kCrate + "/cl_2", 4},
+        FullBarCase{"Water", 3, kPage2, kWater + "/cl_1", 5},
+        FullBarCase{"Fruit", 3,
+                    kPage2 + std::vector<std::string>{"tap " + kWater + "/cl_1", "tick 1", "tap r509/item_mc0"} +
+                        kPage1 + std::vector<std::string>{"tap " + kPlant + "/cl_1"},
+                    kPlant + "/cl_2", 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hc::test

@@ -1,0 +1,380 @@
+// Stages 4 to 6 played through the headless command line, plus the full-bar
+// rule in-process.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/game_fixture.h"
+#include "tests/support/headless_run.h"
+
+namespace hc::test {
+namespace {
+
+using nlohmann::json;
+
+// The last step of a path without its "@" and "[k]" decorations.
+std::string lastStep(std::string path) {
+    path = path.substr(path.rfind('/') + 1);
+    if (!path.empty() && path[0] == '@') path.erase(0, 1);
+    if (auto b = path.find('['); b != std::string::npos) path.erase(b);
+    return path;
+}
+
+// Expands the script shorthands: `%` is the stage container's object prefix,
+// `sel N` selects slot N once the bar shows what was picked up, `page1` and
+// `page2` turn the view and let it come to rest.
+std::string expand(const std::string& steps) {
+    std::istringstream in(steps);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        for (std::size_t p; (p = line.find('%')) != std::string::npos;) line.replace(p, 1, "r509/st001mc/@");
+        if (line.rfind("sel ", 0) == 0) out += "tick\ntap r509/item_mc" + line.substr(4) + "\n";
+        else if (line == "page2") out += "tap r509/right_m\ntick 14\n";
+        else if (line == "page1") out += "tap r509/left_m\ntick 14\n";
+        else out += line + "\n";
+    }
+    return out;
+}
+
+// Plays `steps` in stage n (every stage unlocked) and returns the answers of
+// the queries, the tap lines left out. Every tap must reach what it aims at,
+// so an arrow or a picture lying over a hotspot shows up here.
+std::vector<json> play(int stage, const std::string& steps) {
+    TempDir data;
+    std::ofstream(data.path() / "r509save.txt") << "clear_stage=29\n";
+    const std::string script =
+        std::string(kToSelect) + "tick\ntap r509/n_" + std::to_string(stage) + "\ntick\n" + expand(steps);
+    HeadlessResult r = runHeadless(script, {"--data-dir", data.str()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<json> answers;
+    for (const json& l : r.lines) {
+        if (l.is_object() && l.contains("tap")) {
+            const std::string aimed = l["tap"].get<std::string>();
+            EXPECT_TRUE(l["hit"].is_string() && lastStep(l["hit"].get<std::string>()) == lastStep(aimed))
+                << "tap " << aimed << " hit " << l["hit"].dump();
+            continue;
+        }
+        answers.push_back(l);
+    }
+    return answers;
+}
+
+json items(std::initializer_list<int> ids) { return json(std::vector<int>(ids)); }
+
+int itemGets(const json& events) {
+    int n = 0;
+    for (const json& e : events)
+        if (e.value("sound", "") == "ItemGet") ++n;
+    return n;
+}
+
+// --- the roads to each item ---------------------------------------------------
+
+const std::string kStool = "tap %st004_02_150/cl_1\ntap %st004_02_150/cl_2\n";  // slot 0
+const std::string kBird = kStool +
+                          "page2\nsel 0\ntap %st004_01_146/cl_1\n"
+                          "tap %st004_01_146/cl_2\n";  // slot 0, stool on the tree's spot
+const std::string kGrapes = kBird + "sel 0\ntap %st004_04_148/cl_2\ntick 22\ntap %st004_04_148/cl_3\n";  // slot 0
+
+const std::string kAxe = "tap %st005_02_174/cl_1\ntap %st005_02_174/cl_2\n";  // slot 0
+const std::string kLogOpen = kAxe +
+                             "page2\nsel 0\ntap %st005_01_175/cl_1\ntap %st005_01_175/cl_2\n"
+                             "tap %st005_01_175/cl_3\ntap %st005_01_175/cl_4\n";  // squirrel 1, lasso 2
+const std::string kStrawberry = kLogOpen +
+                                "sel 2\ntap %st005_04_178/cl_1\nsel 1\ntap %st005_04_178/cl_2\n"
+                                "tick 32\ntap %st005_04_178/cl_3\n";  // slot 1
+
+const std::string kIceCream = "tap %st006_02_188/cl_1\ntap %st006_02_188/cl_2\n";  // slot 0
+
+// --- feeding ---------------------------------------------------------------------
+
+struct FeedCase {
+    const char* label;
+    int stage;
+    std::string road;  // ends with the item in `slot`
+    int slot;
+    const char* chara;
+    int first, last;  // reaction frames
+    const char* overlay;
+};
+
+class Feed : public ::testing::TestWithParam<FeedCase> {};
+
+TEST_P(Feed, ReactsAndShowsTheOverlaySixSecondsLater) {
+    const FeedCase& c = GetParam();
+    const std::string ch = std::string("%") + c.chara;
+    const auto a = play(c.stage, c.road + "sel " + std::to_string(c.slot) + "\ntap " + ch +
+                                     "/cl_1\nstate\nget " + ch + ".frame\ntick 179\nstate\nget " + ch +
+                                     ".frame\ntick\nstate\nget " + ch + ".frame\n");
+    ASSERT_EQ(a.size(), 6u);
+    // The bar is emptied and the arrows are gone before the first reaction frame shows.
+    EXPECT_EQ(a[0]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[0]["item_s"], -1);
+    EXPECT_EQ(a[0]["moveb_tf"], false);
+    EXPECT_TRUE(a[0]["overlay"].is_null());
+    EXPECT_EQ(a[1], c.first);
+    EXPECT_TRUE(a[2]["overlay"].is_null());
+    EXPECT_EQ(a[3], c.first + 1);
+    EXPECT_EQ(a[4]["overlay"]["class"], c.overlay);
+    EXPECT_EQ(a[5], c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages04_06, Feed,
+    ::testing::Values(FeedCase{"grapes", 4, kGrapes + "page1\n", 0, "st004_03_151", 5, 7, "GameClear"},
+                      FeedCase{"bird", 4, kBird + "page1\n", 0, "st004_03_151", 2, 4, "GameOver"},
+                      FeedCase{"stool", 4, kStool, 0, "st004_03_151", 8, 10, "GameOver"},
+                      FeedCase{"strawberry", 5, kStrawberry + "page1\n", 1, "st005_03_chara_182", 5, 7, "GameClear"},
+                      FeedCase{"axe", 5, kAxe, 0, "st005_03_chara_182", 2, 4, "GameOver"},
+                      FeedCase{"squirrel", 5, kLogOpen + "page1\n", 1, "st005_03_chara_182", 8, 10, "GameOver"},
+                      FeedCase{"lasso", 5, kLogOpen + "page1\n", 2, "st005_03_chara_182", 11, 13, "GameOver"},
+                      FeedCase{"icecream", 6, kIceCream, 0, "st006_chara_189", 5, 7, "GameClear"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Stage04, CharacterIgnoresPressesWithNothingSelected) {
+    const auto a = play(4, kStool + "tap %st004_03_151/cl_1\nget %st004_03_151.frame\nstate\n");
+    EXPECT_EQ(a[0], 1);
+    EXPECT_EQ(a[1]["items"], items({7, 0, 0, 0, 0}));
+    EXPECT_EQ(a[1]["moveb_tf"], true);
+}
+
+// --- stage 4 ---------------------------------------------------------------------
+
+TEST(Stage04, StoolMovesBetweenTheSpotsAndTheBarAnyNumberOfTimes) {
+    const auto a = play(4, kStool + "page2\nevents\n"
+                                    // empty spot, nothing selected; grapes without stool or bird
+                                    "tap %st004_01_146/cl_1\ntap %st004_04_148/cl_2\n"
+                                    "events\nget %st004_04_148.frame\n"
+                                    // the stool under the grapes only makes them swing
+                                    "sel 0\ntap %st004_04_148/cl_1\nget r509/st001mc.st004_01_flg\n"
+                                    "tap %st004_04_148/cl_2\nget %st004_04_148.frame\n"
+                                    "tick 13\nget %st004_04_148.frame\ntick\nget %st004_04_148.frame\n"
+                                    "tap %st004_04_148/cl_2\nget %st004_04_148.frame\ntick 14\n"
+                                    // back into the bar with a chime
+                                    "events\ntap %st004_04_148/cl_1\nevents\nstate\n"
+                                    "get r509/st001mc.st004_01_flg\nget %st004_04_148/stand.frame\n");
+    ASSERT_EQ(a.size(), 13u);
+    EXPECT_EQ(itemGets(a[1]), 0);
+    EXPECT_EQ(a[1].size(), 0u) << a[1].dump();
+    EXPECT_EQ(a[2], 1);
+    EXPECT_EQ(a[3], 1);
+    EXPECT_EQ(a[4], 2);   // the swing starts
+    EXPECT_EQ(a[5], 15);  // its last picture
+    EXPECT_EQ(a[6], 1);   // and it is back where it began
+    EXPECT_EQ(a[7], 2);   // as often as the player likes
+    EXPECT_EQ(itemGets(a[9]), 1);
+    EXPECT_EQ(a[10]["items"], items({7, 0, 0, 0, 0}));
+    EXPECT_EQ(a[11], 0);
+    EXPECT_EQ(a[12], 1);
+}
+
+TEST(Stage04, BirdOnlyFromTheStoolAndOnlyOnce) {
+    const auto a = play(4, kStool + "page2\n"
+                                    "tap %st004_01_146/cl_2\nstate\n"  // no stool under it yet
+                                    "sel 0\ntap %st004_01_146/cl_1\ntap %st004_01_146/cl_2\n"
+                                    "tick\ntap r509/item_mc0\n"          // the bird selected
+                                    "tap %st004_01_146/cl_1\nstate\n"    // the stool back, whatever is selected
+                                    "get %st004_01_146/bird.visible\n"
+                                    "sel 1\ntap %st004_01_146/cl_1\ntap %st004_01_146/cl_2\nstate\n"
+                                    "get r509/st001mc.st004_03_flg\n");
+    ASSERT_EQ(a.size(), 5u);
+    EXPECT_EQ(a[0]["items"], items({7, 0, 0, 0, 0}));
+    EXPECT_EQ(a[1]["items"], items({8, 7, 0, 0, 0}));
+    EXPECT_EQ(a[1]["item_s"], 0);  // the selection does not change
+    EXPECT_EQ(a[2], false);
+    EXPECT_EQ(a[3]["items"], items({8, 0, 0, 0, 0}));
+    EXPECT_EQ(a[4], 1);
+}
+
+TEST(Stage04, BirdTakesTheGrapesDownAndAStoolThereStaysForGood) {
+    const auto a = play(4, kBird +
+                               "tap %st004_01_146/cl_1\n"              // the stool back into slot 1
+                               "sel 1\ntap %st004_04_148/cl_1\n"       // and under the grapes
+                               "sel 0\ntap %st004_04_148/cl_2\nstate\n"
+                               "tick 21\nget %st004_04_148.frame\ntick\nget %st004_04_148.frame\n"
+                               "tap %st004_04_148/stand\nstate\nget r509/st001mc.st004_01_flg\n"
+                               "tap %st004_04_148/cl_3\nget %st004_04_148.frame\nstate\n");
+    ASSERT_EQ(a.size(), 7u);
+    EXPECT_EQ(a[0]["items"], items({0, 0, 0, 0, 0}));  // the bird used up
+    EXPECT_EQ(a[0]["item_s"], -1);
+    EXPECT_EQ(a[1], 38);
+    EXPECT_EQ(a[2], 39);
+    EXPECT_EQ(a[3]["items"], items({0, 0, 0, 0, 0}));  // the spot no longer gives the stool back
+    EXPECT_EQ(a[4], 1);
+    EXPECT_EQ(a[5], 40);
+    EXPECT_EQ(a[6]["items"], items({9, 0, 0, 0, 0}));
+}
+
+// --- stage 5 ---------------------------------------------------------------------
+
+TEST(Stage05, ThreeCutsKeepTheAxeAndTheFourthGivesTwoItemsWithOneChime) {
+    const auto a = play(5, kAxe + "page2\n"
+                                  "tap %st005_01_175/cl_1\nget %st005_01_175.frame\n"  // no axe selected
+                                  "sel 0\ntap %st005_01_175/cl_1\ntap %st005_01_175/cl_2\n"
+                                  "tap %st005_01_175/cl_3\nstate\nget %st005_01_175.frame\n"
+                                  "events\ntap %st005_01_175/cl_4\nevents\nstate\nget %st005_01_175.frame\n");
+    ASSERT_EQ(a.size(), 7u);
+    EXPECT_EQ(a[0], 1);
+    EXPECT_EQ(a[1]["items"], items({10, 0, 0, 0, 0}));
+    EXPECT_EQ(a[1]["item_s"], 0);
+    EXPECT_EQ(a[2], 4);
+    EXPECT_EQ(itemGets(a[4]), 1);
+    EXPECT_EQ(a[5]["items"], items({10, 11, 12, 0, 0}));
+    EXPECT_EQ(a[6], 5);
+}
+
+TEST(Stage05, SquirrelWaitsForTheLassoAndTheAxeCutsTheRope) {
+    const auto a = play(5, kLogOpen +
+                               "sel 1\ntap %st005_04_178/cl_1\nstate\nget %st005_04_178.frame\n"  // squirrel too early
+                               "sel 2\ntap %st005_04_178/cl_1\nget %st005_04_178.frame\n"
+                               "sel 0\ntap %st005_04_178/cl_2\nstate\nget %st005_04_178.frame\n"
+                               "sel 1\ntap %st005_04_178\nget %st005_04_178.frame\nstate\n");
+    ASSERT_EQ(a.size(), 7u);
+    EXPECT_EQ(a[0]["items"], items({10, 11, 12, 0, 0}));
+    EXPECT_EQ(a[0]["item_s"], 1);
+    EXPECT_EQ(a[1], 1);
+    EXPECT_EQ(a[2], 2);
+    EXPECT_EQ(a[3]["items"], items({0, 11, 0, 0, 0}));  // the axe used up on the rope
+    EXPECT_EQ(a[3]["item_s"], -1);
+    EXPECT_EQ(a[4], 37);
+    EXPECT_EQ(a[5], 37);  // nothing more to do here
+    EXPECT_EQ(a[6]["items"], items({0, 11, 0, 0, 0}));
+}
+
+// --- stage 6 ---------------------------------------------------------------------
+
+TEST(Stage06, PressingTheCritterEmptyHandedFailsWithTheBarStillShown) {
+    const auto a = play(6, kIceCream +
+                               "tick\ntap %st006_chara_189/cl_1\nstate\nget %st006_chara_189.frame\n"
+                               "get r509/itemframe.visible\ntick 89\nstate\ntick\nstate\n"
+                               "get %st006_chara_189.frame\nget %st006_chara_189.item_num\n");
+    ASSERT_EQ(a.size(), 7u);
+    EXPECT_EQ(a[0]["items"], items({14, 0, 0, 0, 0}));
+    EXPECT_EQ(a[0]["moveb_tf"], true);
+    EXPECT_EQ(a[1], 2);
+    EXPECT_EQ(a[2], true);
+    EXPECT_TRUE(a[3]["overlay"].is_null());
+    EXPECT_EQ(a[4]["overlay"]["class"], "GameOver");
+    EXPECT_EQ(a[4]["items"], items({14, 0, 0, 0, 0}));
+    EXPECT_EQ(a[5], 3);
+    EXPECT_EQ(a[6], 0);
+}
+
+TEST(Stage06, TheDogTakesTheIceCreamAndTheOverlayLiesAboveEverything) {
+    const auto a = play(6, kIceCream +
+                               "page2\nsel 0\ntap %st006_01_185/cl_1\nstate\nget %st006_01_185.frame\n"
+                               "tick 89\nstate\ntick\nstate\nget r509/adbt.index\n");
+    ASSERT_EQ(a.size(), 5u);
+    EXPECT_EQ(a[0]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[1], 2);
+    EXPECT_TRUE(a[2]["overlay"].is_null());
+    EXPECT_EQ(a[3]["overlay"]["class"], "GameOver");
+    EXPECT_GT(a[3]["overlay"]["index"].get<int>(), a[4].get<int>());
+    EXPECT_EQ(a[3]["moveb_tf"], true);  // play was never ended
+    EXPECT_EQ(a[3]["stmc_page"], 2);
+}
+
+TEST(Stage06, TheOvenEndsPlayAtOnceBackOnTheCrittersPage) {
+    const auto a = play(6, kIceCream +
+                               "page2\ntap %st006_04_187/cl_1\ntap %st006_04_187/cl_2\n"  // opened; nothing selected
+                               "get %st006_04_187.frame\n"
+                               "sel 0\ntap %st006_04_187/cl_2\nstate\nget %st006_04_187.frame\n"
+                               "get r509/st001mc.x\nget r509/st001mc/chara.frame\n"
+                               "tick 89\nstate\ntick\nstate\nget r509/adbt.index\nget r509/st001mc/chara.frame\n");
+    ASSERT_EQ(a.size(), 9u);
+    EXPECT_EQ(a[0], 2);
+    EXPECT_EQ(a[1]["stmc_page"], 1);
+    EXPECT_EQ(a[1]["moveb_tf"], false);
+    EXPECT_EQ(a[1]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[2], 3);
+    EXPECT_EQ(a[3], 0);
+    EXPECT_EQ(a[4], 2);
+    EXPECT_TRUE(a[5]["overlay"].is_null());
+    EXPECT_EQ(a[6]["overlay"]["class"], "GameOver");
+    EXPECT_LT(a[6]["overlay"]["index"].get<int>(), a[7].get<int>());
+    EXPECT_EQ(a[8], 3);
+}
+
+// --- the full bar ----------------------------------------------------------------
+
+struct FullBarCase {
+    const char* label;
+    int stage;
+    std::vector<std::string> setup;  // taps; "page2" turns the view, "sel0" selects slot 0
+    std::string object, hotspot;
+    int room;  // empty slots left when pressing
+};
+
+class FullBar : public ::testing::TestWithParam<FullBarCase> {};
+
+TEST_P(FullBar, APressThatCannotStoreEverythingLeavesNoTrace) {
+    const FullBarCase& c = GetParam();
+    GameFixture f;
+    f.toStage(c.stage);
+    f.tick();
+    for (const std::string& step : c.setup) {
+        if (step == "page2") {
+            f.tap("r509/right_m");
+            f.tick(14);
+        } else if (step == "sel0") {
+            f.tick();
+            f.tap("r509/item_mc0");
+        } else {
+            f.tap("r509/st001mc/@" + step);
+        }
+    }
+    f.tick();
+    auto& g = f.g();
+    int room = c.room;
+    for (auto& slot : g.itemh_arr)
+        if (!slot && room-- <= 0) slot = g.record(1);
+    const auto before = g.itemh_arr;
+    const int item_s = g.item_s;
+    const std::string obj = "r509/st001mc/@" + c.object;
+    const int frame = f.clipAt(obj).currentFrame();
+    f.takeEvents();
+    EXPECT_NE(f.tap(obj + "/" + c.hotspot), "");
+    EXPECT_TRUE(f.takeEvents().empty());
+    EXPECT_EQ(f.clipAt(obj).currentFrame(), frame);
+    EXPECT_EQ(g.itemh_arr, before);
+    EXPECT_EQ(g.item_s, item_s);
+    // Freeing the slots lets the same press work.
+    for (auto& slot : g.itemh_arr)
+        if (slot && slot->id == 1) slot = nullptr;
+    f.tap(obj + "/" + c.hotspot);
+    EXPECT_NE(f.clipAt(obj).currentFrame(), frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages04_06, FullBar,
+    ::testing::Values(
+        FullBarCase{"stool_store", 4, {"st004_02_150/cl_1"}, "st004_02_150", "cl_2", 0},
+        FullBarCase{"log_two_items_one_slot", 5,
+                    {"st005_02_174/cl_1", "st005_02_174/cl_2", "page2", "sel0", "st005_01_175/cl_1",
+                     "st005_01_175/cl_2", "st005_01_175/cl_3"},
+                    "st005_01_175", "cl_4", 1},
+        FullBarCase{"freezer", 6, {"st006_02_188/cl_1"}, "st006_02_188", "cl_2", 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(FullBar, StoolStaysOnItsSpotWhileTheBarIsFull) {
+    GameFixture f;
+    f.toStage(4);
+    f.tick();
+    f.tap("r509/st001mc/@st004_02_150/cl_1");
+    f.tap("r509/st001mc/@st004_02_150/cl_2");
+    f.tap("r509/right_m");
+    f.tick(14);
+    f.tap("r509/item_mc0");
+    f.tap("r509/st001mc/@st004_01_146/cl_1");
+    auto& g = f.g();
+    for (auto& slot : g.itemh_arr) slot = g.record(1);
+    f.takeEvents();
+    f.tap("r509/st001mc/@st004_01_146/cl_1");
+    EXPECT_TRUE(f.takeEvents().empty());
+    EXPECT_EQ(f.at("r509/st001mc")->intVar("st004_02_flg"), 1);
+    EXPECT_EQ(f.clipAt("r509/st001mc/@st004_01_146/stand").currentFrame(), 2);
+}
+
+}  // namespace
+}  // namespace hc::test
