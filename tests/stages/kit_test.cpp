@@ -41,7 +41,7 @@ int itemGets(const std::vector<std::string>& events) {
     return static_cast<int>(std::count(events.begin(), events.end(), R"({"sound":"ItemGet","volume":1.0})"));
 }
 
-struct KitFixture : ::testing::Test {
+struct KitWords : ::testing::Test {
     GameFixture f;
     shell::R509* g = nullptr;
     std::shared_ptr<Probe> probe;
@@ -58,7 +58,7 @@ struct KitFixture : ::testing::Test {
     }
 };
 
-TEST_F(KitFixture, PickUpIsAllOrNothingSoAFullBarLeavesNoTrace) {
+TEST_F(KitWords, PickUpIsAllOrNothingSoAFullBarLeavesNoTrace) {
     fill({10, 11, 0, 12, 13});
     EXPECT_TRUE(probe->roomFor(1));
     EXPECT_FALSE(probe->roomFor(2));
@@ -80,7 +80,7 @@ TEST_F(KitFixture, PickUpIsAllOrNothingSoAFullBarLeavesNoTrace) {
     EXPECT_EQ(itemGets(f.takeEvents()), 2);
 }
 
-TEST_F(KitFixture, SelectedItemUseUpDeselectAndTurnInto) {
+TEST_F(KitWords, SelectedItemUseUpDeselectAndTurnInto) {
     fill({0, 0, 0, 4, 0});
     EXPECT_FALSE(probe->selectedIs(4));  // nothing selected
     g->item_s = 3;
@@ -115,7 +115,7 @@ TEST_F(KitFixture, SelectedItemUseUpDeselectAndTurnInto) {
 
 // The waiting frame's timer: each timed frame stops and starts it again, so a
 // run with two timed frames of 2 s reaches its last frame 4 s after the feed.
-TEST_F(KitFixture, TimedFramesStepOnAfterTheirDelayAndAFeedEmptiesTheBarAtOnce) {
+TEST_F(KitWords, TimedFramesStepOnAfterTheirDelayAndAFeedEmptiesTheBarAtOnce) {
     auto& chara = f.clipAt("r509/st001mc/@st001_03_125");
     f.tap("r509/st001mc/@st001_01_124/cl_1");
     f.tap("r509/st001mc/@st001_01_124/cl_2_1");
@@ -148,10 +148,10 @@ TEST_F(KitFixture, TimedFramesStepOnAfterTheirDelayAndAFeedEmptiesTheBarAtOnce) 
 
 // --- character animation clips ---------------------------------------------------
 
-struct ChaFixture : KitFixture {
+struct KitChaClips : KitWords {
     std::shared_ptr<Fed> fed;
     void SetUp() override {
-        KitFixture::SetUp();
+        KitWords::SetUp();
         fed = std::make_shared<Fed>(nullptr);
         fed->item_num = 7;
         f.clipAt("r509/st001mc").addChild(fed);
@@ -169,9 +169,9 @@ struct LoopCase {
     int loopFirst, loopLast;
 };
 
-class PlaydLoops : public ChaFixture, public ::testing::WithParamInterface<LoopCase> {};
+class KitPlaydLoops : public KitChaClips, public ::testing::WithParamInterface<LoopCase> {};
 
-TEST_P(PlaydLoops, RunOnceToTheLoopThenCircleWithoutShowingTheLastFrame) {
+TEST_P(KitPlaydLoops, RunOnceToTheLoopThenCircleWithoutShowingTheLastFrame) {
     const auto& c = GetParam();
     auto& cha = add(c.cls);
     EXPECT_EQ(cha.currentFrame(), 1);
@@ -189,11 +189,11 @@ TEST_P(PlaydLoops, RunOnceToTheLoopThenCircleWithoutShowingTheLastFrame) {
     EXPECT_EQ(itemShown(cha), 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, PlaydLoops,
+INSTANTIATE_TEST_SUITE_P(Kit, KitPlaydLoops,
                          ::testing::Values(LoopCase{"cha_152", 31, 39}, LoopCase{"cha_183", 19, 27}),
                          [](const auto& info) { return std::string(info.param.cls); });
 
-TEST_F(ChaFixture, Cha160RunsOnceAndShowsTheItemFromFrameFive) {
+TEST_F(KitChaClips, Cha160RunsOnceAndShowsTheItemFromFrameFive) {
     auto& cha = add("cha_160");
     EXPECT_EQ(cha.find("item_mc"), nullptr);
     f.tick(3);
@@ -209,7 +209,7 @@ TEST_F(ChaFixture, Cha160RunsOnceAndShowsTheItemFromFrameFive) {
     EXPECT_FALSE(cha.playing());
 }
 
-TEST_F(ChaFixture, Cha127LoopsAndShowsTheItemAgainAtEachPassThroughFrameOne) {
+TEST_F(KitChaClips, Cha127LoopsAndShowsTheItemAgainAtEachPassThroughFrameOne) {
     auto& cha = add("cha_127");
     const int frames = cha.totalFrames();
     ASSERT_GT(frames, 1);
@@ -225,7 +225,7 @@ TEST_F(ChaFixture, Cha127LoopsAndShowsTheItemAgainAtEachPassThroughFrameOne) {
     EXPECT_EQ(cha.currentFrame(), 2);
 }
 
-TEST_F(ChaFixture, Cha190StaysStillOnItsFirstFrameAndHoldsNoItem) {
+TEST_F(KitChaClips, Cha190StaysStillOnItsFirstFrameAndHoldsNoItem) {
     auto& cha = add("cha_190");
     f.tick(60);
     EXPECT_EQ(cha.currentFrame(), 1);
@@ -233,7 +233,7 @@ TEST_F(ChaFixture, Cha190StaysStillOnItsFirstFrameAndHoldsNoItem) {
     EXPECT_EQ(cha.find("item_mc"), nullptr);
 }
 
-TEST_F(ChaFixture, ItemClipShowsEveryItemOnItsOwnFrame) {
+TEST_F(KitChaClips, ItemClipShowsEveryItemOnItsOwnFrame) {
     auto& cha = add("cha_183");
     auto& item = cha.clip("item_mc");
     EXPECT_EQ(item.totalFrames(), 96);

@@ -59,6 +59,7 @@ TEST(Stages01to03, ScenarioExampleClearsStageOne) {
         TempDir data;
         const auto r = runHeadless(example + more, {"--data-dir", data.str(), "--seed", "1"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_EQ(r.lines.size(), more.empty() ? 7u : 8u) << r.out;
         for (std::size_t i = 0; i < 6; ++i) EXPECT_NE(r.lines[i]["hit"], nullptr) << r.lines[i];
         const json& s = r.lines[6];
         EXPECT_EQ(s["stage_num"], 1);
@@ -83,11 +84,11 @@ struct FeedCase {
     const char* overlay;
 };
 
-class Feeds : public ::testing::TestWithParam<FeedCase> {};
+class Feeds01to03 : public ::testing::TestWithParam<FeedCase> {};
 
 // Two timed frames of 2 s: the last frame and its overlay come 120 display
 // frames after the feed, never earlier.
-TEST_P(Feeds, EndTheStageFourSecondsAfterThePress) {
+TEST_P(Feeds01to03, EndTheStageFourSecondsAfterThePress) {
     const auto& c = GetParam();
     TempDir data;
     const auto r = playStage(c.stage,
@@ -121,7 +122,7 @@ TEST_P(Feeds, EndTheStageFourSecondsAfterThePress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stages01to03, Feeds,
+    Stages01to03, Feeds01to03,
     ::testing::Values(
         FeedCase{"FreshBanana", 1, kBothBananas + select(1), kChara1, {1, 2, 0, 0, 0}, 1, 6, 8, "GameClear"},
         FeedCase{"RottenBanana", 1, kBothBananas + select(0), kChara1, {1, 2, 0, 0, 0}, 0, 2, 4, "GameOver"},
@@ -187,21 +188,21 @@ TEST(Stages01to03, CrateOpensOnlyUnderTheSelectedHammer) {
     std::vector<json> q;
     for (const auto& line : r.lines)
         if (!line.contains("hit")) q.push_back(line);
-    ASSERT_EQ(q.size(), 15u) << r.out;
-    EXPECT_EQ(q[2], 1);  // nothing selected
-    EXPECT_EQ(q[3], json::array());
-    EXPECT_EQ(q[4], 3);  // toolbox: closed, hammer, hammer gone
-    EXPECT_EQ(q[5], 1);
-    EXPECT_EQ(q[7], json::array());  // the empty toolbox takes presses and does nothing
-    EXPECT_EQ(q[8], 3);
-    EXPECT_EQ(q[9], 1);
-    EXPECT_EQ(q[10], 2);
-    EXPECT_EQ(items(q[11]), (std::vector<int>{3, 0, 0, 0, 0}));  // the hammer stays, still selected
-    EXPECT_EQ(q[11]["item_s"], 0);
-    EXPECT_EQ(q[12], false);
-    EXPECT_EQ(q[13], 1);
-    EXPECT_EQ(q[14 - 1 + 1], q[14]);
-    EXPECT_EQ(items(q[14]), (std::vector<int>{3, 4, 0, 0, 0}));
+    ASSERT_EQ(q.size(), 16u) << r.out;
+    EXPECT_EQ(q[1], 1);  // nothing selected
+    EXPECT_EQ(q[2], json::array());
+    EXPECT_EQ(q[3], 3);  // toolbox: closed, hammer, hammer gone
+    EXPECT_EQ(q[4], 1);
+    EXPECT_EQ(q[6], json::array());  // the empty toolbox takes presses and does nothing
+    EXPECT_EQ(q[7], 3);
+    EXPECT_EQ(q[8], 1);
+    EXPECT_EQ(q[9], 2);
+    EXPECT_EQ(items(q[10]), (std::vector<int>{3, 0, 0, 0, 0}));  // the hammer stays, still selected
+    EXPECT_EQ(q[10]["item_s"], 0);
+    EXPECT_EQ(q[11], false);
+    EXPECT_EQ(q[12], 1);
+    EXPECT_EQ(q[14], json::array());  // the apple comes once
+    EXPECT_EQ(items(q[15]), (std::vector<int>{3, 4, 0, 0, 0}));
 }
 
 TEST(Stages01to03, PlantBearsItsFruitOnlyForTheSelectedWater) {
@@ -254,7 +255,9 @@ TEST(Stages01to03, AStageLeftThroughNextIsInItsFirstStateWhenPlayedAgain) {
     EXPECT_EQ(stage["fields"]["st001_01_flg"], 0);
     EXPECT_EQ(stage["fields"]["st001_02_flg"], 0);
     for (const auto& child : stage["children"]) {
-        if (child["class"] == "st001_01_124") EXPECT_EQ(child["frame"], 1);
+        if (child["class"] == "st001_01_124") {
+            EXPECT_EQ(child["frame"], 1);
+        }
         if (child["class"] == "st001_03_125") {
             EXPECT_EQ(child["frame"], 1);
             EXPECT_EQ(child["fields"]["item_num"], 0);
@@ -263,6 +266,17 @@ TEST(Stages01to03, AStageLeftThroughNextIsInItsFirstStateWhenPlayedAgain) {
     EXPECT_EQ(q[2]["stage_num"], 1);
     EXPECT_EQ(q[2]["clear_stage"], 1);
     EXPECT_TRUE(q[2]["moveb_tf"].get<bool>());
+}
+
+// In-process steps: "tap PATH" (which must hit something) or "tick N".
+void play(GameFixture& f, const std::vector<std::string>& steps) {
+    for (const auto& step : steps) {
+        if (step.rfind("tap ", 0) == 0) {
+            ASSERT_NE(f.tap(step.substr(4)), "") << step;
+        } else {
+            f.tick(std::stoi(step.substr(5)));
+        }
+    }
 }
 
 // With a full bar a press that would pick something up does nothing at all,
@@ -276,16 +290,13 @@ struct FullBarCase {
     int item;
 };
 
-class FullBar : public ::testing::TestWithParam<FullBarCase> {};
+class FullBar01to03 : public ::testing::TestWithParam<FullBarCase> {};
 
-TEST_P(FullBar, PressIsInertUntilASlotIsFree) {
+TEST_P(FullBar01to03, PressIsInertUntilASlotIsFree) {
     const auto& c = GetParam();
     GameFixture f;
     f.toStage(c.stage);
-    for (const auto& step : c.setup) {
-        if (step.rfind("tap ", 0) == 0) ASSERT_NE(f.tap(step.substr(4)), "") << step;
-        else f.tick(std::stoi(step.substr(5)));
-    }
+    ASSERT_NO_FATAL_FAILURE(play(f, c.setup));
     auto& g = f.g();
     for (std::size_t i = 0; i < g.itemh_arr.size(); ++i)
         if (!g.itemh_arr[i]) g.itemh_arr[i] = g.record(40 + static_cast<int>(i));
@@ -293,7 +304,7 @@ TEST_P(FullBar, PressIsInertUntilASlotIsFree) {
     const auto& stage = *f.at("r509/st001mc");
     const auto before = app::dumpJson(stage).dump() + app::stateJson(&g).dump();
     f.takeEvents();
-    ASSERT_EQ(f.tap(c.hotspot), c.hotspot.substr(0, c.hotspot.rfind('@')) + f.at(c.hotspot)->path().substr(13));
+    ASSERT_EQ(f.tap(c.hotspot), f.at(c.hotspot)->path());
     EXPECT_EQ(app::dumpJson(stage).dump() + app::stateJson(&g).dump(), before);
     EXPECT_EQ(f.takeEvents(), std::vector<std::string>{});
 
@@ -313,7 +324,7 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stages01to03, FullBar,
+    Stages01to03, FullBar01to03,
     ::testing::Values(
         FullBarCase{"RottenBanana", 1, {"tap " + kBasket + "/cl_1"}, kBasket + "/cl_2_1", 1},
         FullBarCase{"FreshBanana", 1, {"tap " + kBasket + "/cl_1"}, kBasket + "/cl_2_2", 2},
@@ -328,6 +339,48 @@ INSTANTIATE_TEST_SUITE_P(
                     kPage2 + std::vector<std::string>{"tap " + kWater + "/cl_1", "tick 1", "tap r509/item_mc0"} +
                         kPage1 + std::vector<std::string>{"tap " + kPlant + "/cl_1"},
                     kPlant + "/cl_2", 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A hotspot that tests the selected item ignores any other item: no sound, no
+// change, and the other item stays selected. (Items from outside the stage are
+// put in the bar in-process.)
+struct WrongItemCase {
+    const char* name;
+    int stage;
+    std::vector<std::string> setup;
+    std::string object;
+    std::string hotspot;
+    int item;
+};
+
+class WrongItem01to03 : public ::testing::TestWithParam<WrongItemCase> {};
+
+TEST_P(WrongItem01to03, LeavesObjectAndSelectionAlone) {
+    const auto& c = GetParam();
+    GameFixture f;
+    f.toStage(c.stage);
+    ASSERT_NO_FATAL_FAILURE(play(f, c.setup));
+    auto& g = f.g();
+    g.itemh_arr[2] = g.record(c.item);
+    f.tick();
+    f.tap("r509/item_mc2");
+    ASSERT_EQ(g.item_s, 2);
+    const auto before = app::dumpJson(*f.at("r509/st001mc")).dump();
+    f.takeEvents();
+    ASSERT_EQ(f.tap(c.object + "/" + c.hotspot), f.at(c.object + "/" + c.hotspot)->path());
+    EXPECT_EQ(app::dumpJson(*f.at("r509/st001mc")).dump(), before);
+    EXPECT_EQ(g.item_s, 2);
+    EXPECT_EQ(g.itemh_arr[2]->id, c.item);
+    EXPECT_TRUE(g.moveb_tf);
+    EXPECT_EQ(f.takeEvents(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages01to03, WrongItem01to03,
+    ::testing::Values(WrongItemCase{"CharacterRefusesTheHammer", 1, {}, kChara1, "cl_1", 3},
+                      WrongItemCase{"CrateUnderTheApple", 2, kPage2, kCrate, "cl_1", 4},
+                      WrongItemCase{"PlantUnderTheFruit", 3, {}, kPlant, "cl_1", 6},
+                      WrongItemCase{"CharacterRefusesTheBanana", 3, {}, kChara3, "cl_1", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
