@@ -35,6 +35,7 @@ fs::path scriptPath() {
 struct SpawnIo {
     int in = -1;   // becomes the child's stdin, or /dev/null when -1
     int out = -1;  // becomes the child's stdout, or /dev/null when -1
+    bool quiet = false;  // stderr to /dev/null too
 };
 
 pid_t spawn(const std::vector<std::string>& args, SpawnIo io) {
@@ -44,6 +45,7 @@ pid_t spawn(const std::vector<std::string>& args, SpawnIo io) {
     else posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (io.out >= 0) posix_spawn_file_actions_adddup2(&actions, io.out, STDOUT_FILENO);
     else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (io.quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -97,7 +99,7 @@ HttpsServer::HttpsServer() {
         const pid_t openssl = spawn({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
                                      "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
                                      "-keyout", key, "-out", cert},
-                                    {});
+                                    {.quiet = true});  // its progress dots would clutter every test log
         if (waitExit(openssl) != 0) throw std::runtime_error("openssl could not make the test certificate");
 
         int in[2], out[2];
