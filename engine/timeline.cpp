@@ -285,8 +285,25 @@ struct TimelineParser {
                 else fail(place + ".fields." + it.key(), "a field is a bool, number or string");
             }
         }
+        if (j.contains("layers")) {
+            if (!j["layers"].is_array()) fail(place + ".layers", "must be a list");
+            for (std::size_t li = 0; li < j["layers"].size(); ++li) {
+                const json& lj = j["layers"][li];
+                const std::string lp = place + ".layers[" + std::to_string(li) + "]";
+                if (!lj.is_object() || !lj.contains("spans") || !lj["spans"].is_array())
+                    fail(lp, "a layer needs a 'spans' list");
+                LayerDef layer;
+                layer.name = str(lj, "name", lp);
+                for (std::size_t si = 0; si < lj["spans"].size(); ++si) {
+                    SpanDef s;
+                    span(lj["spans"][si], s, cls, lp + ".spans[" + std::to_string(si) + "]");
+                    layer.spans.push_back(std::move(s));
+                }
+                cls.layers.push_back(std::move(layer));
+            }
+        }
         if (j.contains("item_frames")) {
-            // One picture per frame: item N on frame N.
+            // One picture per frame, item N on frame N, above the authored layers.
             const json& it = j["item_frames"];
             const std::string ip = place + ".item_frames";
             if (!it.is_object()) fail(ip, "must be an object with x, y, w, h");
@@ -306,23 +323,6 @@ struct TimelineParser {
                 layer.spans.push_back(std::move(s));
             }
             cls.layers.push_back(std::move(layer));
-        }
-        if (j.contains("layers")) {
-            if (!j["layers"].is_array()) fail(place + ".layers", "must be a list");
-            for (std::size_t li = 0; li < j["layers"].size(); ++li) {
-                const json& lj = j["layers"][li];
-                const std::string lp = place + ".layers[" + std::to_string(li) + "]";
-                if (!lj.is_object() || !lj.contains("spans") || !lj["spans"].is_array())
-                    fail(lp, "a layer needs a 'spans' list");
-                LayerDef layer;
-                layer.name = str(lj, "name", lp);
-                for (std::size_t si = 0; si < lj["spans"].size(); ++si) {
-                    SpanDef s;
-                    span(lj["spans"][si], s, cls, lp + ".spans[" + std::to_string(si) + "]");
-                    layer.spans.push_back(std::move(s));
-                }
-                cls.layers.push_back(std::move(layer));
-            }
         }
         // One name, one child, on every frame.
         for (int f = 1; f <= cls.frames; ++f) {
