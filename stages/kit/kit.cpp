@@ -104,14 +104,18 @@ void Character::clearFrame() { main().gameclear_add(); }
 
 void Character::failFrame() { main().gameover_add(); }
 
-void Character::describe(engine::FieldSink& out) const {
-    StageObject::describe(out);
-    out.field("item_num", item_num);
+void describeTimer(engine::FieldSink& out, const std::shared_ptr<engine::Timer>& timer) {
     if (timer)
         out.fieldJson("timer", std::string("{\"seconds\":") + std::to_string(timer->seconds()) +
                                    ",\"running\":" + (timer->running() ? "true" : "false") + "}");
     else
         out.fieldNull("timer");
+}
+
+void Character::describe(engine::FieldSink& out) const {
+    StageObject::describe(out);
+    out.field("item_num", item_num);
+    describeTimer(out, timer);
 }
 
 // --- registration --------------------------------------------------------------

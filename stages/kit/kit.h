@@ -106,6 +106,9 @@ protected:
     void failFrame();
 };
 
+// A one-shot timer as dumps show it: {"seconds":D,"running":B}, or null before it is made.
+void describeTimer(engine::FieldSink& out, const std::shared_ptr<engine::Timer>& timer);
+
 // Registers behaviour class T for clip class `name`.
 template <class T> void registerObject(engine::Runtime& rt, const std::string& name) {
     rt.registerClass(name, [](const engine::ClipClass* cls) { return std::make_shared<T>(cls); });

@@ -21,11 +21,7 @@ public:
 
     void describe(engine::FieldSink& out) const override {
         StageObject::describe(out);
-        if (timer)
-            out.fieldJson("timer", std::string("{\"seconds\":") + std::to_string(timer->seconds()) +
-                                       ",\"running\":" + (timer->running() ? "true" : "false") + "}");
-        else
-            out.fieldNull("timer");
+        describeTimer(out, timer);
     }
 
 protected:
