@@ -118,6 +118,27 @@ void Character::describe(engine::FieldSink& out) const {
     describeTimer(out, timer);
 }
 
+void TableCharacter::frameScript(int frame) {
+    if (frame == 1) return waiting(delay_);
+    for (const Reaction& r : table_) {
+        if (frame < r.first || frame > r.last) continue;
+        if (frame < r.last) return timedFrame();
+        stop();
+        return r.clears ? clearFrame() : failFrame();
+    }
+}
+
+void TableCharacter::cl_1_down() {
+    for (const Reaction& r : table_)
+        if (feed(r.item, r.first)) return;
+}
+
+void registerCharacter(engine::Runtime& rt, const std::string& name, double delay, std::vector<Reaction> table) {
+    rt.registerClass(name, [delay, table](const engine::ClipClass* cls) {
+        return std::make_shared<TableCharacter>(cls, delay, table);
+    });
+}
+
 // --- registration --------------------------------------------------------------
 
 namespace {

@@ -26,6 +26,10 @@
 //                           (neither stops: a last frame is reached by the timer's
 //                           step, which stops; write stop() where the table says so)
 //
+//   registerCharacter(rt, "st001_03_125", kDelayEarly, {{1, 2, 4, false}, {2, 6, 8, true}})
+//                         a character told by its feed table: item, first and
+//                         last reaction frame, clear or not (TableCharacter)
+//
 //   kDelayEarly (2 s, stages 1-3) / kDelayLate (3 s, stages 4-30): reaction delays.
 //
 //   registerObject<T>(rt, "st001_01_124")  registers a stage object's behaviour.
@@ -39,6 +43,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/clip.h"
 #include "engine/runtime.h"
@@ -105,6 +110,33 @@ protected:
     void clearFrame();
     void failFrame();
 };
+
+// One row of a character's feed table: feeding `item` plays frames first to
+// last; each frame before the last is a timed frame, the last adds the clear
+// (clears) or the failure overlay.
+struct Reaction {
+    int item;
+    int first, last;
+    bool clears;
+};
+
+// A character told entirely by its feed table.
+class TableCharacter : public Character {
+public:
+    TableCharacter(const engine::ClipClass* cls, double delay, std::vector<Reaction> table)
+        : Character(cls), delay_(delay), table_(std::move(table)) {}
+
+protected:
+    void frameScript(int frame) override;
+    void cl_1_down() override;
+
+private:
+    double delay_;
+    std::vector<Reaction> table_;
+};
+
+// Registers a table character for clip class `name`.
+void registerCharacter(engine::Runtime& rt, const std::string& name, double delay, std::vector<Reaction> table);
 
 // A one-shot timer as dumps show it: {"seconds":D,"running":B}, or null before it is made.
 void describeTimer(engine::FieldSink& out, const std::shared_ptr<engine::Timer>& timer);

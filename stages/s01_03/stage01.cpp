@@ -46,32 +46,12 @@ private:
     void cl_3_down() { gotoAndStop(1); }
 };
 
-class St001_03_125 : public Character {
-public:
-    using Character::Character;
-
-protected:
-    void frameScript(int frame) override {
-        switch (frame) {
-        case 1: waiting(kDelayEarly); break;
-        case 2: case 3: timedFrame(); break;  // the rotten banana
-        case 4: stop(); failFrame(); break;
-        case 6: case 7: timedFrame(); break;  // the fresh banana
-        case 8: clearFrame(); break;
-        default: break;
-        }
-    }
-
-    void cl_1_down() override {
-        if (!feed(1, 2)) feed(2, 6);
-    }
-};
-
 }  // namespace
 
 void registerStage01(engine::Runtime& rt) {
     registerObject<St001_01_124>(rt, "st001_01_124");
-    registerObject<St001_03_125>(rt, "st001_03_125");
+    registerCharacter(rt, "st001_03_125", kDelayEarly, {{1, 2, 4, false},   // rotten banana
+                                                       {2, 6, 8, true}});  // fresh banana
 }
 
 }  // namespace hc::stages

@@ -61,33 +61,13 @@ private:
     }
 };
 
-class St002_03_137 : public Character {
-public:
-    using Character::Character;
-
-protected:
-    void frameScript(int frame) override {
-        switch (frame) {
-        case 1: waiting(kDelayEarly); break;
-        case 2: case 3: timedFrame(); break;  // the hammer
-        case 4: stop(); failFrame(); break;
-        case 5: case 6: timedFrame(); break;  // the apple
-        case 7: stop(); clearFrame(); break;
-        default: break;
-        }
-    }
-
-    void cl_1_down() override {
-        if (!feed(3, 2)) feed(4, 5);
-    }
-};
-
 }  // namespace
 
 void registerStage02(engine::Runtime& rt) {
     registerObject<St002_01_134>(rt, "st002_01_134");
     registerObject<St002_02_136>(rt, "st002_02_136");
-    registerObject<St002_03_137>(rt, "st002_03_137");
+    registerCharacter(rt, "st002_03_137", kDelayEarly, {{3, 2, 4, false},   // hammer
+                                                       {4, 5, 7, true}});  // apple
 }
 
 }  // namespace hc::stages

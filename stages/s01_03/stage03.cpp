@@ -63,33 +63,13 @@ private:
     }
 };
 
-class St003_03_141 : public Character {
-public:
-    using Character::Character;
-
-protected:
-    void frameScript(int frame) override {
-        switch (frame) {
-        case 1: waiting(kDelayEarly); break;
-        case 2: case 3: timedFrame(); break;  // the water
-        case 4: stop(); failFrame(); break;
-        case 5: case 6: timedFrame(); break;  // the fruit
-        case 7: stop(); clearFrame(); break;
-        default: break;
-        }
-    }
-
-    void cl_1_down() override {
-        if (!feed(5, 2)) feed(6, 5);
-    }
-};
-
 }  // namespace
 
 void registerStage03(engine::Runtime& rt) {
     registerObject<St003_01_139>(rt, "st003_01_139");
     registerObject<St003_02_140>(rt, "st003_02_140");
-    registerObject<St003_03_141>(rt, "st003_03_141");
+    registerCharacter(rt, "st003_03_141", kDelayEarly, {{5, 2, 4, false},   // old water
+                                                       {6, 5, 7, true}});  // fruit
 }
 
 }  // namespace hc::stages

@@ -103,36 +103,14 @@ private:
     }
 };
 
-class St004_03_151 : public Character {
-public:
-    using Character::Character;
-
-protected:
-    void frameScript(int frame) override {
-        switch (frame) {
-        case 1: waiting(kDelayLate); break;
-        case 2: case 3: timedFrame(); break;  // the bird
-        case 4: stop(); failFrame(); break;
-        case 5: case 6: timedFrame(); break;  // the grapes
-        case 7: stop(); clearFrame(); break;
-        case 8: case 9: timedFrame(); break;  // the stool
-        case 10: stop(); failFrame(); break;
-        default: break;
-        }
-    }
-
-    void cl_1_down() override {
-        if (!feed(kBird, 2) && !feed(kGrapes, 5)) feed(kStool, 8);
-    }
-};
-
 }  // namespace
 
 void registerStage04(engine::Runtime& rt) {
     registerObject<ItemStore<kStool>>(rt, "st004_02_150");
     registerObject<St004_01_146>(rt, "st004_01_146");
     registerObject<St004_04_148>(rt, "st004_04_148");
-    registerObject<St004_03_151>(rt, "st004_03_151");
+    registerCharacter(rt, "st004_03_151", kDelayLate,
+                      {{kBird, 2, 4, false}, {kGrapes, 5, 7, true}, {kStool, 8, 10, false}});
     registerObject<Still>(rt, "st004_stand");
 }
 

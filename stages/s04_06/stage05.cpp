@@ -83,38 +83,14 @@ private:
     }
 };
 
-class St005_03_chara_182 : public Character {
-public:
-    using Character::Character;
-
-protected:
-    void frameScript(int frame) override {
-        switch (frame) {
-        case 1: waiting(kDelayLate); break;
-        case 2: case 3: timedFrame(); break;  // the axe
-        case 4: stop(); failFrame(); break;
-        case 5: case 6: timedFrame(); break;  // the strawberry
-        case 7: stop(); clearFrame(); break;
-        case 8: case 9: timedFrame(); break;  // the squirrel
-        case 10: stop(); failFrame(); break;
-        case 11: case 12: timedFrame(); break;  // the lasso
-        case 13: stop(); failFrame(); break;
-        default: break;
-        }
-    }
-
-    void cl_1_down() override {
-        if (!feed(kAxe, 2) && !feed(kStrawberry, 5) && !feed(kSquirrel, 8)) feed(kLasso, 11);
-    }
-};
-
 }  // namespace
 
 void registerStage05(engine::Runtime& rt) {
     registerObject<ItemStore<kAxe>>(rt, "st005_02_174");
     registerObject<St005_01_175>(rt, "st005_01_175");
     registerObject<St005_04_178>(rt, "st005_04_178");
-    registerObject<St005_03_chara_182>(rt, "st005_03_chara_182");
+    registerCharacter(rt, "st005_03_chara_182", kDelayLate,
+                      {{kAxe, 2, 4, false}, {kStrawberry, 5, 7, true}, {kSquirrel, 8, 10, false}, {kLasso, 11, 13, false}});
 }
 
 }  // namespace hc::stages

@@ -78,25 +78,16 @@ private:
 };
 
 // Any press fails unless it brings the ice cream.
-class St006_chara_189 : public Character {
+class St006_chara_189 : public TableCharacter {
 public:
-    using Character::Character;
+    explicit St006_chara_189(const engine::ClipClass* cls)
+        : TableCharacter(cls, kDelayLate, {{0, 2, 3, false},  // cross, and no ice cream
+                                           {kIceCream, 5, 7, true}}) {}
 
 protected:
-    void frameScript(int frame) override {
-        switch (frame) {
-        case 1: waiting(kDelayLate); break;
-        case 2: timedFrame(); break;  // cross, and no ice cream
-        case 3: stop(); failFrame(); break;
-        case 5: case 6: timedFrame(); break;  // the ice cream
-        case 7: stop(); clearFrame(); break;
-        default: break;
-        }
-    }
-
     void cl_1_down() override {
         gotoAndStop(2);
-        feed(kIceCream, 5);
+        TableCharacter::cl_1_down();
     }
 };
 
