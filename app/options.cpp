@@ -7,7 +7,9 @@ namespace hc::app {
 std::string usage() {
     return "usage: hungry-critter [--headless [--script FILE]] [--data-dir DIR] [--platform NAME]\n"
            "                      [--lang CODE] [--seed N] [--settings FILE] [--assets DIR]\n"
-           "                      [--sounds DIR] [--ca-file FILE]\n";
+           "                      [--sounds DIR] [--ca-file FILE]\n"
+           "environment: HC_QUIT_AFTER_FRAMES=N ends a desktop run after N frames (automation,\n"
+           "             measuring); SDL_RENDER_DRIVER=software forces SDL's software renderer\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {

@@ -156,6 +156,16 @@ int main(int argc, char** argv) {
     platform::desktop::DesktopOptions dopt;
     dopt.prefDir = dataDir;
     dopt.pictures = assets->library.pictures();
+    // The shell's screens and the critter come up in every run; a stage's
+    // pictures are made when it is entered.
+    const std::filesystem::path pictureDir = std::filesystem::path(assetDir) / "pictures";
+    for (const engine::PictureSpec* p : dopt.pictures) {
+        const std::filesystem::path file = p->svg.empty() ? p->overlaySvg : p->svg;
+        const auto rel = file.lexically_relative(pictureDir).string();
+        if (p->kind != engine::PictureKind::Emoji && (rel.starts_with("shell/") || rel.starts_with("critter/"))) {
+            dopt.warmUp.push_back(p);
+        }
+    }
     // Automation and measuring only: end the run after N drawn frames.
     if (const char* q = std::getenv("HC_QUIT_AFTER_FRAMES")) dopt.quitAfterFrames = std::atol(q);
     try {

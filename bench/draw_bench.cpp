@@ -144,6 +144,21 @@ void BM_StageFrameFullBarInfoPanel(benchmark::State& state) {
 }
 BENCHMARK(BM_StageFrameFullBarInfoPanel)->Unit(benchmark::kMillisecond);
 
+// The first frame of a stage with nothing of it cached yet: every picture of
+// the stage (both pages) and of the bar is rasterised in this frame.
+void BM_StageFirstFrameCold(benchmark::State& state) {
+    Play play;
+    play.toSelect();
+    play.tap("r509/n_1");
+    play.tick(2);
+    for (auto _ : state) {
+        Target target;
+        target.frame(play.game->runtime().drawList());
+        state.counters["pictures"] = static_cast<double>(target.drawer->rasterCount());
+    }
+}
+BENCHMARK(BM_StageFirstFrameCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Loading and checking the assets, booting to the first frame and drawing it
 // (fonts were already found: fontconfig's lookup is once per process).
 void BM_StartupToFirstFrame(benchmark::State& state) {

@@ -11,7 +11,7 @@ packages=(
   fonts-noto-cjk fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl python3 ca-certificates
-  xvfb xauth xdotool x11-apps
+  xvfb xauth xdotool x11-apps time
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -102,6 +103,24 @@ private:
     bool active_ = true;
 };
 
+// Whether an OpenGL renderer runs on a rasteriser in software.
+bool onSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string n = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (n.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
@@ -135,6 +154,7 @@ private:
     int windowedW_ = 0, windowedH_ = 0;
     bool running_ = true;
     bool minimised_ = false;
+    bool redraw_ = true;  // the window's pixels are stale whatever the game shows
     Pointer pointer_;
     Activity activity_;
 };
@@ -151,7 +171,16 @@ void Loop::openWindow() {
     if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_.get(), kMinWindowW, kMinWindowH);
 
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (renderer_ && !(asked && *asked) && onSoftwareGl(renderer_.get())) {
+        // OpenGL drawn by the CPU (llvmpipe: no GPU driver, a virtual
+        // display) costs far more than SDL's own software renderer writing
+        // straight into the window.
+        renderer_.reset();
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
 }
@@ -160,7 +189,7 @@ void Loop::makeDrawer(double scale, bool check) {
     drawer_.reset();
     drawer_ = std::make_unique<SdlDrawer>(renderer_.get(), gameFonts(), scale);
     if (check) drawer_->check(options_.pictures);
-    drawer_->queueWarmUp(options_.pictures);
+    drawer_->queueWarmUp(options_.warmUp);
     wantedScale_ = scale;
 }
 
@@ -208,6 +237,7 @@ void Loop::handle(const SDL_Event& e) {
         }
         break;
     case SDL_WINDOWEVENT:
+        redraw_ = true;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: activity_.focus(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: activity_.focus(false); break;
@@ -240,6 +270,10 @@ void Loop::handle(const SDL_Event& e) {
         activity_.background(false);
         activity_.deliver(hooks_);
         break;
+    case SDL_RENDER_TARGETS_RESET:
+        drawer_->dropFaded();
+        redraw_ = true;
+        break;
     case SDL_RENDER_DEVICE_RESET:
         // Every texture is gone with the device.
         makeDrawer(drawer_->rasterScale(), false);
@@ -270,6 +304,11 @@ void Loop::updateRasterScale() {
 }
 
 void Loop::render() {
+    static const engine::DrawList kNothing;
+    const engine::DrawList& list = hooks_.drawList ? hooks_.drawList() : kNothing;
+    // A still screen is left as it is: no blending, no upload, no present.
+    if (!redraw_ && drawer_->sameAsLastDraw(list)) return;
+    redraw_ = false;
     SDL_Renderer* r = renderer_.get();
     SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
     SDL_RenderClear(r);
@@ -278,13 +317,14 @@ void Loop::render() {
                             static_cast<float>(kDisplayHeight * box_.scale)};
     SDL_SetRenderDrawColor(r, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
     SDL_RenderFillRectF(r, &display);
-    if (hooks_.drawList) drawer_->draw(hooks_.drawList());
+    drawer_->draw(list);
     SDL_RenderPresent(r);
 }
 
 int Loop::run() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    gameFonts();  // a missing font stops start-up before any window shows
     openWindow();
     SDL_GetRendererOutputSize(renderer_.get(), &outW_, &outH_);
     box_ = fitDisplay(outW_, outH_);

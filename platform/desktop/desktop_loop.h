@@ -27,10 +27,12 @@ struct DesktopOptions {
     // "hungry-critter". Remembering can be switched off (automation).
     std::string prefDir;
     bool rememberSize = true;
-    // The game's pictures: checked before the window shows anything (a
-    // broken one stops start-up), then rasterised in the time left over
-    // between frames, so that the first frame is not held up by them.
+    // The game's pictures, checked before the window shows anything: a
+    // broken one stops start-up. Each is rasterised when first drawn...
     std::vector<const engine::PictureSpec*> pictures;
+    // ...or before, in the time left over between frames: the screens that
+    // every run shows, so that going to them never waits on rasterising.
+    std::vector<const engine::PictureSpec*> warmUp;
     // Automation: stop after this many game frames (0: run until closed).
     long quitAfterFrames = 0;
 };

@@ -223,6 +223,7 @@ SdlDrawer::~SdlDrawer() {
 }
 
 void SdlDrawer::setViewport(double offsetX, double offsetY, double scale) {
+    lastValid_ = false;
     offsetX_ = offsetX;
     offsetY_ = offsetY;
     scale_ = scale;
@@ -234,6 +235,7 @@ void SdlDrawer::setViewport(double offsetX, double offsetY, double scale) {
 void SdlDrawer::setRasterScale(double pixelsPerUnit) {
     if (pixelsPerUnit == rasterScale_ || pixelsPerUnit <= 0) return;
     rasterScale_ = pixelsPerUnit;
+    lastValid_ = false;
     dropTextures(true);
     // What is on screen is made again when next drawn; the rest waits for
     // idle time, first in line.
@@ -290,6 +292,7 @@ void SdlDrawer::queueWarmUp(const std::vector<const PictureSpec*>& pictures) {
 }
 
 bool SdlDrawer::warmUp(double seconds) {
+    if (textureBytes_ >= budget_ / 2) warmNext_ = warmQueue_.size();  // room is kept for what is drawn
     const Uint64 start = SDL_GetPerformanceCounter();
     const auto budget = static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
     while (warmNext_ < warmQueue_.size()) {
@@ -510,6 +513,8 @@ SdlDrawer::Cached SdlDrawer::upload(SDL_Surface* surface, double x, double y, do
     ++rasterCount_;
     Cached c;
     c.texture = t;
+    c.bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    textureBytes_ += c.bytes;
     c.x = x;
     c.y = y;
     c.w = w;
@@ -521,7 +526,23 @@ SdlDrawer::Cached SdlDrawer::upload(SDL_Surface* surface, double x, double y, do
 void SdlDrawer::release(Cached& c) {
     if (c.texture) SDL_DestroyTexture(c.texture);
     if (c.faded) SDL_DestroyTexture(c.faded);
+    textureBytes_ -= std::min(textureBytes_, c.bytes);
     c = {};
+}
+
+void SdlDrawer::evictOverBudget() {
+    if (textureBytes_ <= budget_) return;
+    evictable_.clear();
+    for (const auto& [id, entry] : pictures_) {
+        if (entry.tex.texture && entry.lastUsed < frame_) evictable_.emplace_back(entry.lastUsed, id);
+    }
+    std::sort(evictable_.begin(), evictable_.end());
+    for (const auto& [used, id] : evictable_) {
+        if (textureBytes_ <= budget_) break;
+        auto it = pictures_.find(id);
+        release(it->second.tex);
+        pictures_.erase(it);
+    }
 }
 
 void SdlDrawer::makeFaded(Cached& c) {
@@ -529,8 +550,13 @@ void SdlDrawer::makeFaded(Cached& c) {
     int w = 0, h = 0;
     SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
     SDL_Texture* t = c.faded && c.fadedAlpha >= 0 ? c.faded : nullptr;
-    if (!t) t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!t) return;
+    if (!t) {
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!t) return;
+        const auto bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        c.bytes += bytes;
+        textureBytes_ += bytes;
+    }
     // Copied without blending, the modulation lands in the copy's alpha.
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t);
@@ -546,16 +572,44 @@ void SdlDrawer::makeFaded(Cached& c) {
 }
 
 void SdlDrawer::dropFaded() {
-    for (auto& [id, entry] : pictures_) {
-        if (entry.tex.faded) SDL_DestroyTexture(entry.tex.faded);
-        entry.tex.faded = nullptr;
-        entry.tex.fadedAlpha = -1;
+    lastValid_ = false;
+    auto drop = [this](Cached& c) {
+        if (!c.faded) return;
+        SDL_DestroyTexture(c.faded);
+        int w = 0, h = 0;
+        SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
+        const auto bytes = std::min(c.bytes, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        c.bytes -= bytes;
+        textureBytes_ -= std::min(textureBytes_, bytes);
+        c.faded = nullptr;
+        c.fadedAlpha = -1;
+    };
+    for (auto& [id, entry] : pictures_) drop(entry.tex);
+    for (auto& [key, entry] : texts_) drop(entry.tex);
+}
+
+bool SdlDrawer::sameAsLastDraw(const engine::DrawList& list) const {
+    if (!lastValid_ || list.size() != lastDrawn_.size()) return false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const engine::DrawCmd& a = list[i];
+        const engine::DrawCmd& b = lastDrawn_[i];
+        if (a.kind != b.kind || a.picture != b.picture || a.text != b.text || a.style != b.style || a.w != b.w ||
+            a.h != b.h || a.alpha != b.alpha) {
+            return false;
+        }
+        const engine::Affine& s = a.transform;
+        const engine::Affine& t = b.transform;
+        if (s.a != t.a || s.b != t.b || s.c != t.c || s.d != t.d || s.tx != t.tx || s.ty != t.ty) return false;
+        if (a.kind == engine::DrawKind::Text && a.text) {
+            // The same field may hold a new text: compare with what was drawn.
+            auto it = texts_.find(a.text);
+            if (it == texts_.end() || !it->second.made || it->second.text != *a.text ||
+                !(a.style && it->second.style == *a.style)) {
+                return false;
+            }
+        }
     }
-    for (auto& [key, entry] : texts_) {
-        if (entry.tex.faded) SDL_DestroyTexture(entry.tex.faded);
-        entry.tex.faded = nullptr;
-        entry.tex.fadedAlpha = -1;
-    }
+    return true;
 }
 
 void SdlDrawer::draw(const engine::DrawList& list) {
@@ -564,6 +618,7 @@ void SdlDrawer::draw(const engine::DrawList& list) {
         if (cmd.kind == engine::DrawKind::Picture) {
             if (!cmd.picture) continue;
             PictureEntry& e = ensurePicture(*cmd.picture);
+            e.lastUsed = frame_;
             if (e.tex.texture) drawCached(e.tex, cmd.transform, cmd.alpha);
         } else if (TextEntry* e = ensureText(cmd)) {
             if (e->tex.texture) drawCached(e->tex, cmd.transform, cmd.alpha);
@@ -573,6 +628,9 @@ void SdlDrawer::draw(const engine::DrawList& list) {
     // After the frame: a target switch inside it would lose the clip.
     for (Cached* c : fadeRequests_) makeFaded(*c);
     fadeRequests_.clear();
+    lastDrawn_ = list;  // reuses its capacity once grown
+    lastValid_ = true;
+    evictOverBudget();
 
     if (++frame_ % kSweepEvery == 0) {
         for (auto it = texts_.begin(); it != texts_.end();) {

@@ -54,12 +54,21 @@ public:
     void prepare(const engine::DrawList& list);
     // prepare(), then draws. With nothing new to rasterise it allocates nothing.
     void draw(const engine::DrawList& list);
+    // Whether drawing `list` now would give the very pixels of the last
+    // draw: same commands, texts and viewport. A still screen need not be
+    // drawn again.
+    bool sameAsLastDraw(const engine::DrawList& list) const;
 
     // Forgets the baked fades (render targets lost with SDL_RENDER_TARGETS_RESET).
     void dropFaded();
 
     // Rasterisations since construction (pictures and texts), for tests and tuning.
     std::uint64_t rasterCount() const { return rasterCount_; }
+    // Texture memory held (pixels x 4 bytes). Past the budget, pictures not
+    // drawn in the latest frame are let go, those unseen longest first; a
+    // screen left long ago is made again if it comes back.
+    std::size_t textureBytes() const { return textureBytes_; }
+    void setTextureBudget(std::size_t bytes) { budget_ = bytes; }
 
 private:
     struct Cached {
@@ -73,12 +82,14 @@ private:
         SDL_Texture* faded = nullptr;
         int fadedAlpha = -1;
         int askedAlpha = -1, askedTimes = 0;
+        std::size_t bytes = 0;              // of texture and faded together
     };
     struct PictureEntry {
         const engine::PictureSpec* spec = nullptr;  // owned by the asset registry
         Cached tex;
         bool densityFree = false;  // emoji: made at the glyph's own size
         bool failed = false;
+        std::uint64_t lastUsed = 0;  // frame it was last drawn in
     };
     struct TextEntry {
         Cached tex;
@@ -99,7 +110,8 @@ private:
     TTF_Font* emojiFont();
     Cached upload(SDL_Surface* surface, double x, double y, double w, double h);
     void drawCached(Cached& c, const engine::Affine& t, double alpha);
-    static void release(Cached& c);
+    void release(Cached& c);
+    void evictOverBudget();
     void makeFaded(Cached& c);
     void dropTextures(bool keepDensityFree);
 
@@ -116,11 +128,16 @@ private:
     TTF_Font* boldFont_ = nullptr;
     int textFontSize_ = 0, boldFontSize_ = 0;
     TTF_Font* emojiFont_ = nullptr;
+    engine::DrawList lastDrawn_;
+    bool lastValid_ = false;
     bool bakeFades_ = false;              // software renderer with target textures
     std::vector<Cached*> fadeRequests_;   // filled while drawing, made after it
     std::vector<const engine::PictureSpec*> warmQueue_;
     std::size_t warmNext_ = 0;
-    std::uint64_t frame_ = 0;
+    std::uint64_t frame_ = 1;
+    std::size_t textureBytes_ = 0;
+    std::size_t budget_ = 64u << 20;  // a few screens' worth at 2x
+    std::vector<std::pair<std::uint64_t, int>> evictable_;  // (last used, picture id), reused
     std::uint64_t rasterCount_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/sdl_drawer.h"
 #include "platform/desktop/snapshot.h"
+#include "tests/desktop/pixels.h"
 
 namespace hc::platform::desktop {
 namespace {
@@ -30,53 +31,11 @@ using engine::ShapeKind;
 using engine::TextAlign;
 using engine::TextStyle;
 
-const Color kBg{0xff, 0xf8, 0xee, 255};
-
-int colourDistance(Color a, Color b) {
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
-// Pixels of an ARGB8888 (or convertible) surface, read in display units at `scale`.
-class Pixels {
-public:
-    Pixels(SDL_Surface* s, int scale) : s_(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)), scale_(scale) {}
-    ~Pixels() { SDL_FreeSurface(s_); }
-    int w() const { return s_->w; }
-    int h() const { return s_->h; }
-    Color px(int x, int y) const {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s_->pixels) + y * s_->pitch);
-        const std::uint32_t p = row[x];
-        return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p),
-                static_cast<std::uint8_t>(p >> 24)};
-    }
-    // Colour at a point given in display units.
-    Color at(double x, double y) const { return px(static_cast<int>(x * scale_), static_cast<int>(y * scale_)); }
-
-    struct Box {
-        int count = 0;
-        double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;  // display units
-    };
-    // Pixels in the unit rectangle that satisfy `pred`, and their bounds.
-    template <class Pred>
-    Box find(double x0, double y0, double x1, double y1, Pred pred) const {
-        Box b;
-        for (int y = std::max(0, int(y0 * scale_)); y < std::min(h(), int(y1 * scale_)); ++y) {
-            for (int x = std::max(0, int(x0 * scale_)); x < std::min(w(), int(x1 * scale_)); ++x) {
-                if (!pred(px(x, y))) continue;
-                ++b.count;
-                b.minX = std::min(b.minX, double(x) / scale_);
-                b.maxX = std::max(b.maxX, double(x + 1) / scale_);
-                b.minY = std::min(b.minY, double(y) / scale_);
-                b.maxY = std::max(b.maxY, double(y + 1) / scale_);
-            }
-        }
-        return b;
-    }
-
-private:
-    SDL_Surface* s_;
-    int scale_;
-};
+using test::colourDistance;
+using test::dark;
+using test::kBg;
+using test::notBackground;
+using test::Pixels;
 
 PictureSpec shape(int id, ShapeKind kind, double w, double h, Color fill, Color stroke = {}, double strokeWidth = 0) {
     PictureSpec p;
@@ -110,9 +69,6 @@ DrawCmd textAt(const std::string& text, const TextStyle& style, double x, double
     c.h = h;
     return c;
 }
-
-bool dark(Color c) { return c.r < 110 && c.g < 110 && c.b < 110; }
-bool notBackground(Color c) { return colourDistance(c, kBg) > 40; }
 
 // A software renderer over a 640x960 surface, as snapshots use, with the
 // drawer under test; the temp folder holds the SVG files a test writes.
@@ -463,6 +419,65 @@ TEST_F(DrawerTest, PicturesAreMadeWhenFirstDrawnOrInIdleTime) {
     EXPECT_GT(img->at(70, 20).g, 120);
     EXPECT_FALSE(drawer_->warmUp(1));
     EXPECT_EQ(drawer_->rasterCount(), 3u);
+}
+
+TEST_F(DrawerTest, HeldAlphaAndOpaquePicturesLookAsTheyDidOnTheFirstFrame) {
+    // An opaque backdrop (copied without blending), a turned opaque tile
+    // (its corners must stay see-through) and a locked button held at 0.4
+    // (baked into a faded copy after a few frames).
+    PictureSpec backdrop;
+    backdrop.id = 95;
+    backdrop.kind = PictureKind::Svg;
+    backdrop.svg = writeFile("backdrop.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 32 20'>"
+                                             "<rect width='32' height='20' fill='#3060c0'/></svg>");
+    backdrop.w = 320;
+    backdrop.h = 200;
+    PictureSpec button = shape(96, ShapeKind::RoundRect, 48, 48, {0xf0, 0xa0, 0x40, 255}, {0x5a, 0x3b, 0x2e, 255}, 3);
+    button.radius = 10;
+    const PictureSpec tile = shape(97, ShapeKind::Rect, 40, 40, {0x20, 0xa0, 0x40, 255}, {0x10, 0x50, 0x20, 255}, 2);
+    DrawList list = {pictureAt(backdrop, 0, 0)};
+    for (int i = 0; i < 5; ++i) list.push_back(pictureAt(button, 20 + i * 56, 60, 0.4));
+    DrawCmd turned = pictureAt(tile, 160, 250);
+    turned.transform = Affine::make(160, 250, 1, 1, 45);
+    list.push_back(turned);
+
+    const auto first = render(list);
+    std::unique_ptr<Pixels> later;
+    for (int i = 0; i < 12; ++i) later = render(list);
+    for (auto [x, y] : {std::pair{44.0, 84.0}, {22.0, 62.0}, {100.0, 84.0}, {5.0, 5.0}, {300.0, 190.0}, {160.0, 280.0}}) {
+        EXPECT_LE(colourDistance(first->at(x, y), later->at(x, y)), 6) << x << "," << y;
+    }
+    const Color faded = later->at(44, 84);
+    EXPECT_NEAR(faded.r, 0xf0 * 0.4 + 0x30 * 0.6, 4) << "the button shows at 0.4 over the backdrop";
+    EXPECT_NEAR(faded.b, 0x40 * 0.4 + 0xc0 * 0.6, 4);
+    EXPECT_EQ(later->at(150, 255), kBg) << "a turned opaque tile leaves its corners see-through";
+}
+
+TEST_F(DrawerTest, PastTheBudgetPicturesUnseenLongestGoFirst) {
+    // Discs of 100x100 units: 200x200 pixels, 160 000 bytes each at 2x.
+    std::vector<PictureSpec> discs;
+    for (int i = 0; i < 4; ++i) discs.push_back(shape(100 + i, ShapeKind::Ellipse, 100, 100, {0x20, 0x90, 0x50, 255}));
+    drawer_->setTextureBudget(3 * 160000);
+    render({pictureAt(discs[0], 0, 0)});
+    render({pictureAt(discs[1], 0, 0)});
+    render({pictureAt(discs[2], 0, 0)});
+    EXPECT_EQ(drawer_->textureBytes(), 3u * 160000);
+    // All four on one screen: over the budget, yet nothing on screen goes.
+    const DrawList all = {pictureAt(discs[0], 0, 0), pictureAt(discs[1], 100, 0), pictureAt(discs[2], 200, 0),
+                          pictureAt(discs[3], 0, 100)};
+    auto img = render(all);
+    EXPECT_EQ(drawer_->rasterCount(), 4u);
+    EXPECT_EQ(drawer_->textureBytes(), 4u * 160000);
+    EXPECT_EQ(img->at(50, 150), (Color{0x20, 0x90, 0x50, 255}));
+    // Back to one disc: the others are let go, the oldest first.
+    render({pictureAt(discs[3], 0, 0)});
+    EXPECT_EQ(drawer_->textureBytes(), 3u * 160000);
+    render({pictureAt(discs[1], 0, 0), pictureAt(discs[2], 0, 0), pictureAt(discs[3], 0, 0)});
+    EXPECT_EQ(drawer_->rasterCount(), 4u) << "the three kept were the three seen last";
+    img = render({pictureAt(discs[0], 0, 0)});
+    EXPECT_EQ(drawer_->rasterCount(), 5u) << "a picture let go is made again when it comes back";
+    EXPECT_EQ(img->at(50, 50), (Color{0x20, 0x90, 0x50, 255}));
+    EXPECT_EQ(drawer_->textureBytes(), 3u * 160000);
 }
 
 TEST_F(DrawerTest, PlainRectsFillAnyAreaFromATinyTexture) {

@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The real game in a real X window (Xvfb): wait for the title, press the
+# start button with the mouse, and see the stage-select screen in a
+# screenshot of the window. The screenshot is compared with the game's own
+# headless snapshots of both screens, so the check follows the art.
+# Then SIGTERM closes the game the way the window's close button does.
+# Usage: window_start.sh PATH-TO-hungry-critter
+set -euo pipefail
+
+bin="$(realpath "$1")"
+for tool in xvfb-run xdotool xwd python3; do
+  command -v "$tool" >/dev/null || { echo "window_start: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
+done
+
+if [ "${2:-}" != "--inner" ]; then
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  # -a: a free display number; the screen is larger than the 640x960 window.
+  timeout 180 xvfb-run -a -s "-screen 0 1024x1280x24 -nolisten tcp" bash "$0" "$bin" --inner "$work"
+  exit $?
+fi
+
+work="$3"
+mkdir -p "$work/data" "$work/ref"
+fail() { echo "window_start: $*"; exit 1; }
+
+# Reference pictures and the start button's place, from headless play.
+cat >"$work/ref.txt" <<SCRIPT
+tick 3
+bounds r509/start_cl
+snapshot $work/ref/title.png
+tap r509/start_cl
+tick 2
+snapshot $work/ref/select.png
+SCRIPT
+"$bin" --headless --data-dir "$work/ref" --seed 1 --script "$work/ref.txt" >"$work/ref.out" ||
+  fail "headless reference run failed: $(cat "$work/ref.out")"
+
+cat >"$work/pixels.py" <<'PY'
+# pixels.py WINDOW.xwd REF.png...: mean colour difference of the window to
+# each reference (both 640x960), one number a line.
+import json, struct, sys, zlib
+
+STEP = 4  # every 4th pixel across and down is plenty
+
+def read_xwd(path):
+    data = open(path, "rb").read()
+    h = struct.unpack(">25I", data[:100])
+    header_size, width, height, byte_order, bpp, line = h[0], h[4], h[5], h[7], h[11], h[12]
+    rmask, gmask, bmask, ncolors = h[14], h[15], h[16], h[19]
+    if bpp != 32:
+        sys.exit("window_start: %d bits a pixel not handled" % bpp)
+    pixels = data[header_size + 12 * ncolors:]
+    order = "<" if byte_order == 0 else ">"
+    shift = lambda m: (m & -m).bit_length() - 1
+    rs, gs, bs = shift(rmask), shift(gmask), shift(bmask)
+    rows = []
+    for y in range(0, height, STEP):
+        row = struct.unpack_from(order + "%dI" % width, pixels, y * line)[::STEP]
+        rows.append([((p & rmask) >> rs, (p & gmask) >> gs, (p & bmask) >> bs) for p in row])
+    return width, height, rows
+
+def read_png(path):
+    data = open(path, "rb").read()
+    pos, idat, width, height, ctype = 8, b"", 0, 0, 0
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            width, height, depth, ctype = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or ctype not in (2, 6) or body[12] != 0:
+                sys.exit("window_start: PNG kind not handled")
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    channels = 4 if ctype == 6 else 3
+    raw, stride = zlib.decompress(idat), width * channels
+    prev, rows = bytearray(stride), []
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = prev[i], prev[i - channels] if i >= channels else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        if y % STEP == 0:
+            rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(0, width, STEP)])
+        prev = line
+    return width, height, rows
+
+def read_png_cached(path):
+    # Decoding in Python is slow; each reference is decoded once per run.
+    cache = path + ".json"
+    try:
+        w, h, rows = json.load(open(cache))
+        return w, h, [[tuple(p) for p in row] for row in rows]
+    except (OSError, ValueError):
+        w, h, rows = read_png(path)
+        json.dump([w, h, rows], open(cache, "w"))
+        return w, h, rows
+
+w, h, win = read_xwd(sys.argv[1])
+for ref in sys.argv[2:]:
+    rw, rh, img = read_png_cached(ref)
+    if (w, h) != (rw, rh):
+        sys.exit("window_start: window is %dx%d, snapshot %dx%d" % (w, h, rw, rh))
+    total = n = 0
+    for wrow, irow in zip(win, img):
+        for a, b in zip(wrow, irow):
+            total += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
+            n += 1
+    print("%.1f" % (total / n))
+PY
+
+# Which reference the window looks like: "title", "select" or "neither".
+looks_like() {
+  xwd -silent -id "$win" -out "$work/shot.xwd" 2>/dev/null || { echo neither; return; }
+  read -r -d '' dt ds < <(python3 "$work/pixels.py" "$work/shot.xwd" "$work/ref/title.png" "$work/ref/select.png"; printf '\0') || true
+  echo "title $dt select $ds" >>"$work/diffs.txt"
+  python3 -c "import sys; t, s = float(sys.argv[1]), float(sys.argv[2]); print('title' if t < 12 and t < s / 3 else 'select' if s < 12 and s < t / 3 else 'neither')" "$dt" "$ds"
+}
+wait_for() {  # wait_for SCREEN SECONDS
+  local until=$((SECONDS + $2))
+  while [ $SECONDS -lt $until ]; do
+    [ "$(looks_like)" = "$1" ] && return 0
+    sleep 0.3
+  done
+  return 1
+}
+
+"$bin" --data-dir "$work/data" --seed 1 >"$work/game.out" 2>&1 &
+game=$!
+trap 'kill "$game" 2>/dev/null || true' EXIT
+
+win="$(timeout 30 xdotool search --sync --onlyvisible --name '^Hungry Critter$' | head -n 1)" ||
+  fail "no game window within 30 s: $(cat "$work/game.out")"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" = 640 ] && [ "$HEIGHT" = 960 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x960"
+
+wait_for title 30 || fail "the title never showed; differences: $(tail -n 3 "$work/diffs.txt")"
+
+# The start button's centre, display units to window pixels (2x, no bars).
+read -r bx by < <(python3 -c "
+import json, sys
+for line in open(sys.argv[1]):
+    b = json.loads(line)
+    if 'path' in b:
+        print(round((b['x'] + b['w'] / 2) * 2), round((b['y'] + b['h'] / 2) * 2))
+" "$work/ref.out")
+xdotool mousemove --window "$win" "$bx" "$by"
+sleep 0.2
+xdotool click --window "$win" 1
+
+wait_for select 30 || fail "no stage select after the click at $bx,$by; differences: $(tail -n 3 "$work/diffs.txt")"
+
+kill -TERM "$game"
+status=0
+wait "$game" || status=$?
+trap - EXIT
+[ "$status" = 0 ] || fail "the game ended with status $status on SIGTERM: $(cat "$work/game.out")"
+[ -s "$work/data/window.txt" ] || fail "the window size was not saved on the way out"
+echo "window_start: title, click on start at $bx,$by, stage select; closed cleanly"
