@@ -245,7 +245,7 @@ void SdlDrawer::setRasterScale(double pixelsPerUnit) {
             ++it;
             continue;
         }
-        again.push_back(it->second.spec);
+        again.push_back(it->second.pic);
         it = pictures_.erase(it);
     }
     warmQueue_.erase(warmQueue_.begin(), warmQueue_.begin() + static_cast<std::ptrdiff_t>(warmNext_));
@@ -269,15 +269,15 @@ void SdlDrawer::check(const std::vector<const PictureSpec*>& pictures) {
         // A tiny raster parses the whole file at almost no cost.
         SurfacePtr s(rasteriseSvgFile(path, 2, 2));
     };
-    for (const PictureSpec* spec : pictures) {
-        if (!spec) continue;
-        if (spec->kind == PictureKind::Svg) checkSvg(spec->svg);
-        if (spec->kind != PictureKind::Emoji) continue;
-        if (spec->emoji.empty() || !TTF_GlyphIsProvided32(emojiFont(), firstCodepoint(spec->emoji))) {
-            throw std::runtime_error("emoji \"" + spec->emoji + "\" of picture " + std::to_string(spec->id) +
+    for (const PictureSpec* pic : pictures) {
+        if (!pic) continue;
+        if (pic->kind == PictureKind::Svg) checkSvg(pic->svg);
+        if (pic->kind != PictureKind::Emoji) continue;
+        if (pic->emoji.empty() || !TTF_GlyphIsProvided32(emojiFont(), firstCodepoint(pic->emoji))) {
+            throw std::runtime_error("emoji \"" + pic->emoji + "\" of picture " + std::to_string(pic->id) +
                                      " is not in Noto Color Emoji");
         }
-        if (!spec->overlaySvg.empty()) checkSvg(spec->overlaySvg);
+        if (!pic->overlaySvg.empty()) checkSvg(pic->overlaySvg);
     }
     // Both text faces open now, so a broken font file stops start-up too.
     font(16, false);
@@ -285,9 +285,9 @@ void SdlDrawer::check(const std::vector<const PictureSpec*>& pictures) {
 }
 
 void SdlDrawer::queueWarmUp(const std::vector<const PictureSpec*>& pictures) {
-    for (const PictureSpec* spec : pictures) {
+    for (const PictureSpec* pic : pictures) {
         // Emoji stay lazy: there are hundreds, each cheap, most never shown.
-        if (spec && spec->kind != PictureKind::Emoji) warmQueue_.push_back(spec);
+        if (pic && pic->kind != PictureKind::Emoji) warmQueue_.push_back(pic);
     }
 }
 
@@ -296,9 +296,9 @@ bool SdlDrawer::warmUp(double seconds) {
     const Uint64 start = SDL_GetPerformanceCounter();
     const auto budget = static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
     while (warmNext_ < warmQueue_.size()) {
-        const PictureSpec* spec = warmQueue_[warmNext_++];
-        if (pictures_.count(spec->id)) continue;
-        ensurePicture(*spec);
+        const PictureSpec* pic = warmQueue_[warmNext_++];
+        if (pictures_.count(pic->id)) continue;
+        ensurePicture(*pic);
         if (SDL_GetPerformanceCounter() - start >= budget) break;
     }
     if (warmNext_ < warmQueue_.size()) return true;
@@ -318,18 +318,18 @@ void SdlDrawer::prepare(const engine::DrawList& list) {
     }
 }
 
-SdlDrawer::PictureEntry& SdlDrawer::ensurePicture(const PictureSpec& spec) {
-    auto it = pictures_.find(spec.id);
+SdlDrawer::PictureEntry& SdlDrawer::ensurePicture(const PictureSpec& pic) {
+    auto it = pictures_.find(pic.id);
     if (it != pictures_.end()) return it->second;
     PictureEntry entry;
-    entry.spec = &spec;
+    entry.pic = &pic;
     try {
-        makePicture(spec, entry);
+        makePicture(pic, entry);
     } catch (const std::exception& e) {
         entry.failed = true;
-        SDL_Log("picture %d: %s", spec.id, e.what());
+        SDL_Log("picture %d: %s", pic.id, e.what());
     }
-    return pictures_.emplace(spec.id, entry).first->second;
+    return pictures_.emplace(pic.id, entry).first->second;
 }
 
 SDL_Surface* SdlDrawer::rasteriseSvgFile(const std::string& path, int pw, int ph) {
@@ -345,20 +345,20 @@ SDL_Surface* SdlDrawer::rasteriseSvgFile(const std::string& path, int pw, int ph
     return s.release();
 }
 
-void SdlDrawer::makePicture(const PictureSpec& spec, PictureEntry& entry) {
+void SdlDrawer::makePicture(const PictureSpec& pic, PictureEntry& entry) {
     const double ps = rasterScale_;
     auto pixels = [ps](double units) { return std::max(1, static_cast<int>(std::lround(units * ps))); };
-    switch (spec.kind) {
+    switch (pic.kind) {
     case PictureKind::Svg: {
-        double w = spec.w, h = spec.h;
+        double w = pic.w, h = pic.h;
         if (w <= 0 || h <= 0) {
             // No authored size: the SVG's own, one unit per SVG pixel.
-            SurfacePtr natural(rasteriseSvgFile(spec.svg, 0, 0));
+            SurfacePtr natural(rasteriseSvgFile(pic.svg, 0, 0));
             w = natural->w;
             h = natural->h;
         }
         const int pw = pixels(w), ph = pixels(h);
-        SurfacePtr s(rasteriseSvgFile(spec.svg, pw, ph));
+        SurfacePtr s(rasteriseSvgFile(pic.svg, pw, ph));
         const double rw = s->w == pw ? w : s->w / ps;
         const double rh = s->h == ph ? h : s->h / ps;
         entry.tex = upload(s.get(), (w - rw) / 2, (h - rh) / 2, rw, rh);
@@ -366,43 +366,43 @@ void SdlDrawer::makePicture(const PictureSpec& spec, PictureEntry& entry) {
         break;
     }
     case PictureKind::Shape: {
-        const bool stroked = spec.stroke.a > 0 && spec.strokeWidth > 0;
-        if (spec.w <= 0 || spec.h <= 0 || (spec.fill.a == 0 && !stroked)) {
+        const bool stroked = pic.stroke.a > 0 && pic.strokeWidth > 0;
+        if (pic.w <= 0 || pic.h <= 0 || (pic.fill.a == 0 && !stroked)) {
             entry.tex = {};  // nothing visible to draw
             break;
         }
-        if (spec.shape == ShapeKind::Rect && !stroked) {
+        if (pic.shape == ShapeKind::Rect && !stroked) {
             // A plain fill (a sky, a floor): a few texels stretched, at any
             // density, instead of megapixels of one colour.
             SurfacePtr s = blankArgb(4, 4);
-            SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, spec.fill.r, spec.fill.g, spec.fill.b, spec.fill.a));
-            entry.tex = upload(s.get(), 0, 0, spec.w, spec.h);
+            SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, pic.fill.r, pic.fill.g, pic.fill.b, pic.fill.a));
+            entry.tex = upload(s.get(), 0, 0, pic.w, pic.h);
             entry.densityFree = true;
             break;
         }
-        const int pw = pixels(spec.w), ph = pixels(spec.h);
-        SurfacePtr s = rasteriseSvgText(shapeSvg(spec), pw, ph);
-        if (!s) throw std::runtime_error("shape picture " + std::to_string(spec.id) + " does not rasterise");
-        const double rw = s->w == pw ? spec.w : s->w / ps;
-        const double rh = s->h == ph ? spec.h : s->h / ps;
-        entry.tex = upload(s.get(), (spec.w - rw) / 2, (spec.h - rh) / 2, rw, rh);
+        const int pw = pixels(pic.w), ph = pixels(pic.h);
+        SurfacePtr s = rasteriseSvgText(shapeSvg(pic), pw, ph);
+        if (!s) throw std::runtime_error("shape picture " + std::to_string(pic.id) + " does not rasterise");
+        const double rw = s->w == pw ? pic.w : s->w / ps;
+        const double rh = s->h == ph ? pic.h : s->h / ps;
+        entry.tex = upload(s.get(), (pic.w - rw) / 2, (pic.h - rh) / 2, rw, rh);
         entry.densityFree = false;
         break;
     }
     case PictureKind::Emoji: {
         TTF_Font* emoji = emojiFont();
         // A glyph the font lacks would come out as an empty box: say so.
-        if (spec.emoji.empty() || !TTF_GlyphIsProvided32(emoji, firstCodepoint(spec.emoji))) {
-            throw std::runtime_error("emoji \"" + spec.emoji + "\" of picture " + std::to_string(spec.id) +
+        if (pic.emoji.empty() || !TTF_GlyphIsProvided32(emoji, firstCodepoint(pic.emoji))) {
+            throw std::runtime_error("emoji \"" + pic.emoji + "\" of picture " + std::to_string(pic.id) +
                                      " is not in Noto Color Emoji");
         }
-        SurfacePtr glyph = toArgb(TTF_RenderUTF8_Blended(emoji, spec.emoji.c_str(), SDL_Color{255, 255, 255, 255}));
+        SurfacePtr glyph = toArgb(TTF_RenderUTF8_Blended(emoji, pic.emoji.c_str(), SDL_Color{255, 255, 255, 255}));
         if (!glyph) {
-            throw std::runtime_error("emoji \"" + spec.emoji + "\" of picture " + std::to_string(spec.id) +
+            throw std::runtime_error("emoji \"" + pic.emoji + "\" of picture " + std::to_string(pic.id) +
                                      " does not render: " + TTF_GetError());
         }
-        const double w = spec.w > 0 ? spec.w : kDefaultEmojiUnits;
-        const double h = spec.h > 0 ? spec.h : kDefaultEmojiUnits;
+        const double w = pic.w > 0 ? pic.w : kDefaultEmojiUnits;
+        const double h = pic.h > 0 ? pic.h : kDefaultEmojiUnits;
         // The glyph has one bitmap size: a canvas of the box's shape in which
         // the glyph fits 1:1, so it is never resampled here; SDL scales the
         // texture when drawing.
@@ -413,9 +413,9 @@ void SdlDrawer::makePicture(const PictureSpec& spec, PictureEntry& entry) {
         SDL_Rect at{(cw - glyph->w) / 2, (ch - glyph->h) / 2, glyph->w, glyph->h};
         SDL_SetSurfaceBlendMode(glyph.get(), SDL_BLENDMODE_NONE);
         SDL_BlitSurface(glyph.get(), nullptr, canvas.get(), &at);
-        applyTint(canvas.get(), spec.tint);
-        if (!spec.overlaySvg.empty()) {
-            SurfacePtr over(rasteriseSvgFile(spec.overlaySvg, cw, ch));
+        applyTint(canvas.get(), pic.tint);
+        if (!pic.overlaySvg.empty()) {
+            SurfacePtr over(rasteriseSvgFile(pic.overlaySvg, cw, ch));
             SDL_Rect oat{(cw - over->w) / 2, (ch - over->h) / 2, over->w, over->h};
             SDL_SetSurfaceBlendMode(over.get(), SDL_BLENDMODE_BLEND);
             SDL_BlitSurface(over.get(), nullptr, canvas.get(), &oat);

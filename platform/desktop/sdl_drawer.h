@@ -85,7 +85,7 @@ private:
         std::size_t bytes = 0;              // of texture and faded together
     };
     struct PictureEntry {
-        const engine::PictureSpec* spec = nullptr;  // owned by the asset registry
+        const engine::PictureSpec* pic = nullptr;  // owned by the asset registry
         Cached tex;
         bool densityFree = false;  // emoji: made at the glyph's own size
         bool failed = false;
@@ -101,8 +101,8 @@ private:
     };
 
     // Made on first use; a picture that fails is logged once and drawn as nothing.
-    PictureEntry& ensurePicture(const engine::PictureSpec& spec);
-    void makePicture(const engine::PictureSpec& spec, PictureEntry& entry);
+    PictureEntry& ensurePicture(const engine::PictureSpec& pic);
+    void makePicture(const engine::PictureSpec& pic, PictureEntry& entry);
     void makeText(const std::string& text, const engine::TextStyle& style, double boxW, TextEntry& entry);
     TextEntry* ensureText(const engine::DrawCmd& cmd);
     SDL_Surface* rasteriseSvgFile(const std::string& path, int pw, int ph);
