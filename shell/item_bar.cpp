@@ -3,6 +3,7 @@
 
 #include "engine/runtime.h"
 #include "shell/r509.h"
+#include "shell/shell_clips.h"
 
 namespace hc::shell {
 
@@ -24,12 +25,15 @@ void R509::question() {
     if (item_s < 0 || item_s >= kSlotCount) return;
     const ItemRef& rec = itemh_arr[static_cast<std::size_t>(item_s)];
     if (!rec) return;
-    auto& info = clip("iteminfo");
+    auto& info = childAs<ItemInfo45>("iteminfo");
     info.visible = true;
     info.alpha = 1;
-    // Passing through frame 1 re-runs the panel's text refresh for the same item.
+    // Passing through frame 1 re-runs the panel's text refresh for the same item;
+    // item 1 on a panel already on frame 1 enters no frame, so it refreshes by hand.
+    const bool entersNoFrame = info.currentFrame() == 1 && rec->id == 1;
     info.gotoAndStop(1);
     info.gotoAndStop(rec->id);
+    if (entersNoFrame) info.refresh();
     anime_flg = true;
 }
 

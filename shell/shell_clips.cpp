@@ -29,6 +29,10 @@ void SoundImg39::frameScript(int frame) {
 void ItemInfo45::frameScript(int frame) {
     stop();
     if (frame == 1) source = dynamic_cast<R509*>(parent());
+    refresh();
+}
+
+void ItemInfo45::refresh() {
     if (!source || source->item_s < 0 || source->item_s >= kSlotCount) return;
     const ItemRef& rec = source->itemh_arr[static_cast<std::size_t>(source->item_s)];
     if (rec) childAs<engine::TextField>("it_info_txt").text = rec->info_jp;

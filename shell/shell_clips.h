@@ -39,6 +39,8 @@ class ItemInfo45 : public engine::Clip {
 public:
     using Clip::Clip;
     R509* source = nullptr;  // the game clip it reads the selection from
+    // Shows the description of the selected item, if there is one.
+    void refresh();
 
 protected:
     void frameScript(int frame) override;

@@ -88,5 +88,23 @@ TEST(ItemBar, SecondPressOpensThePanelWithTheItemsTextAndASixStepZoom) {
     EXPECT_EQ(f.takeEvents().size(), 1u);
 }
 
+// Item 1 lives on the panel's own first frame, which a fresh panel already shows.
+TEST(ItemBar, FirstItemsTextShowsOnAFreshPanel) {
+    GameFixture f;
+    f.toStage(1);
+    auto& g = f.g();
+    g.itemh_arr[0] = g.record(1);
+    g.itemh_arr[1] = g.record(2);
+    f.tick();
+    auto& text = f.clipAt("r509/iteminfo").childAs<engine::TextField>("it_info_txt");
+    for (const char* slot : {"r509/item_mc0", "r509/item_mc1", "r509/item_mc0"}) {
+        f.tap(slot);
+        f.tap(slot);
+        const auto& rec = *g.itemh_arr[static_cast<std::size_t>(g.item_s)];
+        EXPECT_EQ(f.clipAt("r509/iteminfo").currentFrame(), rec.id);
+        EXPECT_EQ(text.text, rec.info_jp) << "item " << rec.id;
+    }
+}
+
 }  // namespace
 }  // namespace hc::test
