@@ -59,6 +59,7 @@ struct TextStyle {
     Color color{0x5a, 0x3b, 0x2e, 255};
     TextAlign align = TextAlign::Left;
     bool bold = false;
+    bool fit = false;           // one line, made smaller when it is wider than its box
     bool operator==(const TextStyle&) const = default;
 };
 

@@ -128,7 +128,7 @@ struct TimelineParser {
             "frames", "name", "clip", "svg", "emoji", "shape", "item", "hotspot", "text",
             "w", "h", "x", "y", "sx", "sy", "r", "a", "scale", "anchor", "center", "fill",
             "stroke", "stroke_width", "radius", "tint", "overlay", "size", "color", "align",
-            "bold", "visible", "mouse", "keys", "ease", "note"};
+            "bold", "fit", "visible", "mouse", "keys", "ease", "note"};
         if (!j.is_object()) fail(place, "a span must be an object");
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!known.count(it.key())) fail(place, "unknown property '" + it.key() + "'");
@@ -223,6 +223,7 @@ struct TimelineParser {
             else if (al == "right") s.style.align = TextAlign::Right;
             else fail(place, "unknown align '" + al + "' (left, center, right)");
             if (j.contains("bold")) s.style.bold = j["bold"].get<bool>();
+            if (j.contains("fit")) s.style.fit = j["fit"].get<bool>();
         }
         if (j.contains("anchor")) {
             const json& an = j["anchor"];

@@ -476,8 +476,20 @@ void SdlDrawer::makeText(const std::string& text, const engine::TextStyle& style
                                                                     : TTF_WRAPPED_ALIGN_LEFT;
     TTF_SetFontWrappedAlign(f, wrapAlign);
     const Uint32 wrap = boxW > 0 ? static_cast<Uint32>(std::max(1L, std::lround(boxW * ps))) : 0;
-    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(
-        f, text.c_str(), SDL_Color{style.color.r, style.color.g, style.color.b, 255}, wrap));
+    const bool oneLine = style.fit && boxW > 0;
+    double lift = 0;  // a shrunk line keeps the middle of the full-size line
+    if (style.fit && boxW > 0) {
+        int tw = 0, th = 0;
+        if (TTF_SizeUTF8(f, text.c_str(), &tw, &th) == 0 && tw > boxW * ps) {
+            const int smaller = std::max(1, static_cast<int>(std::floor(style.size * ps * boxW * ps / tw)));
+            f = font(smaller, style.bold);
+            int sw = 0, sh = 0;
+            if (TTF_SizeUTF8(f, text.c_str(), &sw, &sh) == 0) lift = (th - sh) / 2.0 / ps;
+        }
+    }
+    const SDL_Color ink{style.color.r, style.color.g, style.color.b, 255};
+    SurfacePtr s(oneLine ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
+                         : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, wrap));
     if (!s) {
         SDL_Log("text \"%s\" does not render: %s", text.c_str(), TTF_GetError());
         return;
@@ -488,7 +500,7 @@ void SdlDrawer::makeText(const std::string& text, const engine::TextStyle& style
     double x = 0;
     if (boxW > 0 && style.align == engine::TextAlign::Center) x = (boxW - w) / 2;
     if (boxW > 0 && style.align == engine::TextAlign::Right) x = boxW - w;
-    entry.tex = upload(s.get(), x, 0, w, h);
+    entry.tex = upload(s.get(), x, lift, w, h);
     entry.tex.alpha = style.color.a / 255.0;
 }
 

@@ -3,6 +3,7 @@
 // through the game's own object bounds rather than a golden image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -143,6 +144,36 @@ TEST(RenderStage, BarWithItemsAndTheInfoPanelOpen) {
     EXPECT_GT(after->find(p.x0 + 18, p.y0 + 150, p.x1 - 18, p.y0 + 184, dark).count, 80) << "the description";
     // The bar stays in view below the panel.
     EXPECT_GT(shareIn(*after, boundsOf(f, "r509/item_mc0"), vivid), 0.15);
+}
+
+TEST(RenderStage, LongestDescriptionStaysOnOneLineInsideItsPill) {
+    const auto& items = hc::test::shippedAssets().items;
+    const auto longest = std::max_element(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return a.info_jp.size() < b.info_jp.size();
+    });
+    GameFixture f;
+    f.toStage(1);
+    f.tick(2);
+    f.g().itemh_arr[0] = f.g().record(longest->id);
+    f.tick();
+    f.tap("r509/item_mc0");
+    f.tap("r509/item_mc0");
+    f.tick(8);
+    ASSERT_EQ(dynamic_cast<engine::TextField*>(f.at("r509/iteminfo/it_info_txt"))->text, longest->info_jp);
+    SnapshotRenderer snap(2);
+    snap.check(hc::test::shippedAssets().library.pictures());
+    const std::string file = (f.dir.path() / "long.png").string();
+    snap.write(f.game->runtime().drawList(), file);
+    const auto img = Pixels::load(file, 2);
+    const Region field = boundsOf(f, "r509/iteminfo/it_info_txt");
+    const Region p = boundsOf(f, "r509/iteminfo");
+    // All of the text's ink lies in its field's width and one line's height
+    // (a second line would start about 20 units down).
+    const auto ink = img->find(p.x0 + 12, field.y0 - 4, p.x1 - 12, field.y0 + 32, dark);
+    EXPECT_GT(ink.count, 80);
+    EXPECT_GE(ink.minX, field.x0 - 0.5);
+    EXPECT_LE(ink.maxX, field.x1 + 0.5);
+    EXPECT_LT(ink.maxY - ink.minY, 20) << "one line";
 }
 
 }  // namespace
