@@ -104,13 +104,19 @@ ChannelId SdlAudio::play(const std::string& name, double volume) {
     if (it == chunks_.end()) return -1;
     // Choose the channel here, so its volume is set before the first sample.
     int channel = -1;
-    for (int c = 0; c < kChannels; ++c) {
+    const int channels = static_cast<int>(started_.size());
+    for (int c = 0; c < channels; ++c) {
         if (!Mix_Playing(c)) {
             channel = c;
             break;
         }
     }
-    if (channel < 0) return -1;
+    if (channel < 0) {
+        // Every channel busy: more channels, so that a music pass is never dropped.
+        if (Mix_AllocateChannels(channels + 8) != channels + 8) return -1;
+        started_.resize(static_cast<std::size_t>(channels + 8));
+        channel = channels;
+    }
     Mix_Volume(channel, mixVolume(volume));
     if (Mix_PlayChannel(channel, it->second, 0) < 0) return -1;
     const ChannelId id = nextId_++;
@@ -136,7 +142,7 @@ void SdlAudio::pollCompletions(double /*elapsedSeconds*/) {
         delivering_.swap(finished_);
     }
     for (int channel : delivering_) {
-        if (channel < 0 || channel >= kChannels || started_[channel].empty()) continue;
+        if (channel < 0 || channel >= static_cast<int>(started_.size()) || started_[channel].empty()) continue;
         const ChannelId id = started_[channel].front();
         started_[channel].erase(started_[channel].begin());
         if (handler_) handler_(id);

@@ -49,7 +49,7 @@ private:
     ChannelId nextId_ = 1;
     // Ids started on each mixer channel, oldest first: the n-th end of a
     // channel belongs to its n-th start, however soon a channel is reused.
-    std::array<std::vector<ChannelId>, kChannels> started_;
+    std::vector<std::vector<ChannelId>> started_ = std::vector<std::vector<ChannelId>>(kChannels);  // by mixer channel
 
     std::mutex finishedLock_;             // shared with the audio thread
     std::vector<int> finished_;           // mixer channels that ended

@@ -120,6 +120,10 @@ struct Reaction {
     bool clears;
 };
 
+// The item of a table row that no feed matches: a run that the character's
+// own code starts (no item has id 0).
+constexpr int kNoFeed = 0;
+
 // A character told entirely by its feed table.
 class TableCharacter : public Character {
 public:

@@ -81,7 +81,7 @@ private:
 class St006_chara_189 : public TableCharacter {
 public:
     explicit St006_chara_189(const engine::ClipClass* cls)
-        : TableCharacter(cls, kDelayLate, {{0, 2, 3, false},  // cross, and no ice cream
+        : TableCharacter(cls, kDelayLate, {{kNoFeed, 2, 3, false},  // cross, and no ice cream
                                            {kIceCream, 5, 7, true}}) {}
 
 protected:

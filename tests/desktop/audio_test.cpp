@@ -100,6 +100,21 @@ TEST_F(AudioTest, OverlappingSoundsEndThroughPollOnTheGameThread) {
     EXPECT_EQ(ended.size(), 3u) << "each end delivered once";
 }
 
+TEST_F(AudioTest, MoreSoundsAtOnceThanChannelsStillAllPlayAndEnd) {
+    SdlAudio audio(dir_.string());
+    ASSERT_TRUE(audio.hasDevice());
+    std::multiset<ChannelId> ended;
+    audio.setCompletionHandler([&](ChannelId id) { ended.insert(id); });
+    std::multiset<ChannelId> started;
+    for (int i = 0; i < 40; ++i) {  // the music pass after a burst of chimes must still start
+        const ChannelId id = audio.play(i == 39 ? "Bgm01" : "ItemGet", 0.2);
+        ASSERT_GT(id, 0) << "sound " << i;
+        started.insert(id);
+    }
+    pollUntil(audio, [&] { return ended.size() == started.size(); }, 5000);
+    EXPECT_EQ(ended, started);
+}
+
 TEST_F(AudioTest, ChannelReusedBeforePollStillReportsEachInstance) {
     SdlAudio audio(dir_.string());
     ASSERT_TRUE(audio.hasDevice());
