@@ -28,12 +28,10 @@ void R509::question() {
     auto& info = childAs<ItemInfo45>("iteminfo");
     info.visible = true;
     info.alpha = 1;
-    // Passing through frame 1 re-runs the panel's text refresh for the same item;
-    // item 1 on a panel already on frame 1 enters no frame, so it refreshes by hand.
-    const bool entersNoFrame = info.currentFrame() == 1 && rec->id == 1;
     info.gotoAndStop(1);
     info.gotoAndStop(rec->id);
-    if (entersNoFrame) info.refresh();
+    // Item 1 on a panel already on frame 1 enters no frame at all.
+    info.refresh();
     anime_flg = true;
 }
 

@@ -2,7 +2,6 @@
 // stage select, today and after the game is started again.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "tests/support/headless_run.h"
 
@@ -11,20 +10,6 @@ namespace {
 
 using nlohmann::json;
 
-// Shorthand: `%` is the stage container's object prefix, `sel N` selects slot N
-// once the bar shows what was just picked up, `page1`/`page2` turn and settle.
-std::string expand(const std::string& steps) {
-    std::istringstream in(steps);
-    std::string line, out;
-    while (std::getline(in, line)) {
-        for (std::size_t p; (p = line.find('%')) != std::string::npos;) line.replace(p, 1, "r509/st001mc/@");
-        if (line.rfind("sel ", 0) == 0) out += "tick\ntap r509/item_mc" + line.substr(4) + "\n";
-        else if (line == "page2") out += "tap r509/right_m\ntick 14\n";
-        else if (line == "page1") out += "tap r509/left_m\ntick 14\n";
-        else out += line + "\n";
-    }
-    return out;
-}
 
 // Each stage's road to the right feed, from its first view.
 const char* const kClears[] = {
@@ -84,7 +69,7 @@ TEST(ClearRun, StagesOneToSixInARowThenSevenIsOpenNowAndAfterARestart) {
     TempDir data;
     std::string script = std::string(kToSelect) + "tick\ntap r509/n_1\ntick\n";
     for (int n = 1; n <= 6; ++n) {
-        script += expand(kClears[n - 1]) + "wait 6.5\nstate\n";
+        script += expandSteps(kClears[n - 1]) + "wait 6.5\nstate\n";
         script += n < 6 ? "tap r509/@GameClear/next_cl\ntick\n" : "tap r509/@GameClear/top_cl\ntick\n";
     }
     script += "tap r509/start_cl\n" + buttons();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "tests/support/game_fixture.h"
 #include "tests/support/headless_run.h"
@@ -21,21 +20,6 @@ std::string lastStep(std::string path) {
     return path;
 }
 
-// Expands the script shorthands: `%` is the stage container's object prefix,
-// `sel N` selects slot N once the bar shows what was picked up, `page1` and
-// `page2` turn the view and let it come to rest.
-std::string expand(const std::string& steps) {
-    std::istringstream in(steps);
-    std::string line, out;
-    while (std::getline(in, line)) {
-        for (std::size_t p; (p = line.find('%')) != std::string::npos;) line.replace(p, 1, "r509/st001mc/@");
-        if (line.rfind("sel ", 0) == 0) out += "tick\ntap r509/item_mc" + line.substr(4) + "\n";
-        else if (line == "page2") out += "tap r509/right_m\ntick 14\n";
-        else if (line == "page1") out += "tap r509/left_m\ntick 14\n";
-        else out += line + "\n";
-    }
-    return out;
-}
 
 // Plays `steps` in stage n (every stage unlocked) and returns the answers of
 // the queries, the tap lines left out. Every tap must reach what it aims at,
@@ -44,7 +28,7 @@ std::vector<json> play(int stage, const std::string& steps) {
     TempDir data;
     std::ofstream(data.path() / "r509save.txt") << "clear_stage=29\n";
     const std::string script =
-        std::string(kToSelect) + "tick\ntap r509/n_" + std::to_string(stage) + "\ntick\n" + expand(steps);
+        std::string(kToSelect) + "tick\ntap r509/n_" + std::to_string(stage) + "\ntick\n" + expandSteps(steps);
     HeadlessResult r = runHeadless(script, {"--data-dir", data.str()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<json> answers;

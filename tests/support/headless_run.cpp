@@ -71,4 +71,17 @@ HeadlessResult runHeadless(const std::string& script, const std::vector<std::str
     return r;
 }
 
+std::string expandSteps(const std::string& steps) {
+    std::istringstream in(steps);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        for (std::size_t p; (p = line.find('%')) != std::string::npos;) line.replace(p, 1, "r509/st001mc/@");
+        if (line.rfind("sel ", 0) == 0) out += "tick\ntap r509/item_mc" + line.substr(4) + "\n";
+        else if (line == "page2") out += "tap r509/right_m\ntick 14\n";
+        else if (line == "page1") out += "tap r509/left_m\ntick 14\n";
+        else out += line + "\n";
+    }
+    return out;
+}
+
 }  // namespace hc::test

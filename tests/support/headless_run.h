@@ -34,6 +34,11 @@ private:
 // `args` come after --headless; the script is fed on standard input.
 HeadlessResult runHeadless(const std::string& script, const std::vector<std::string>& args = {});
 
+// Expands stage-script shorthands into commands: `%` is the stage container's
+// object prefix ("r509/st001mc/@"), `sel N` selects slot N once the bar shows
+// what was just picked up, `page1`/`page2` turn the view and let it settle.
+std::string expandSteps(const std::string& steps);
+
 // The lines from boot to the title screen on a fresh start.
 inline const char* kToTitle = "tick 3\n";
 // From boot through start to the stage-select screen.
