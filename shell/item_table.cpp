@@ -33,6 +33,11 @@ std::string text(const json& row, const char* key, const std::string& file, cons
     return row[key].get<std::string>();
 }
 
+bool isKey(const std::string& k) {
+    return !k.empty() && std::islower(static_cast<unsigned char>(k[0])) &&
+           std::all_of(k.begin(), k.end(), [](unsigned char c) { return std::islower(c) || std::isdigit(c) || c == '_'; });
+}
+
 bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
 // A look-alike key: a tint of strength 00 draws nothing, so it counts as no tint.
@@ -84,6 +89,7 @@ std::vector<ItemDef> loadItemTable(const std::string& path) {
     std::vector<ItemDef> defs;
     std::map<int, std::size_t> indexOfId;
     std::map<std::string, std::size_t> indexOfLook;
+    std::map<std::string, std::size_t> indexOfKey;
     int sameAsName = 0;
 
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -91,7 +97,7 @@ std::vector<ItemDef> loadItemTable(const std::string& path) {
         const std::string place = rowPlace(i, row);
         if (!row.is_object()) fail(path, place, "a row must be an object");
         for (const auto& [key, value] : row.items()) {
-            static const std::set<std::string> known{"id", "name_jp", "info_jp", "emoji", "tint", "overlay"};
+            static const std::set<std::string> known{"id", "key", "name_jp", "info_jp", "emoji", "tint", "overlay"};
             if (!known.count(key)) fail(path, place, "unknown key '" + key + "'");
         }
 
@@ -105,6 +111,11 @@ std::vector<ItemDef> loadItemTable(const std::string& path) {
         if (auto [it, fresh] = indexOfId.try_emplace(d.id, i); !fresh)
             fail(path, place, "id " + std::to_string(d.id) + " is already used by items[" +
                                   std::to_string(it->second) + "]");
+
+        d.key = text(row, "key", path, place);
+        if (!isKey(d.key)) fail(path, place, "key '" + d.key + "' must be lower-case letters, digits and '_'");
+        if (auto [it, fresh] = indexOfKey.try_emplace(d.key, i); !fresh)
+            fail(path, place, "key '" + d.key + "' is already used by " + rowPlace(it->second, rows[it->second]));
 
         d.name_jp = text(row, "name_jp", path, place);
         if (d.name_jp.empty()) fail(path, place, "name_jp is empty");

@@ -16,6 +16,7 @@ inline constexpr int kInfoSameAsName = 46;  // rows whose description is just th
 
 struct ItemDef {
     int id = 0;
+    std::string key;  // how stage tables name the item: lower-case words joined by '_'
     std::string name_jp, info_jp, emoji;  // emoji: exactly one code point, UTF-8
     std::optional<std::string> tint;      // "#rrggbbaa", aa = strength
     std::string overlay;                  // file name under pictures/overlays/, or empty

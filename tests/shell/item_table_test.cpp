@@ -81,6 +81,7 @@ json validTable() {
     for (int id = 1; id <= kItemCount; ++id) {
         const std::string name = "品物" + std::to_string(id);
         rows.push_back({{"id", id},
+                        {"key", "item_" + std::to_string(id)},
                         {"name_jp", name},
                         {"info_jp", id <= kInfoSameAsName ? name : "説明" + std::to_string(id)},
                         {"emoji", utf8(0x1F400 + id)}});
@@ -227,6 +228,10 @@ TEST(ItemTable, BrokenTablesNameTheFault) {
          {"items[9] (id 10)", "exactly one emoji code point"}},
         {"plain letter", edit([](json& t) { t["items"][9]["emoji"] = "A"; }), {"items[9] (id 10)", "exactly one emoji"}},
         {"no emoji", edit([](json& t) { t["items"][9]["emoji"] = ""; }), {"items[9] (id 10)", "exactly one emoji"}},
+        {"key missing", edit([](json& t) { t["items"][6].erase("key"); }), {"items[6] (id 7)", "'key' is missing"}},
+        {"key with a capital", edit([](json& t) { t["items"][6]["key"] = "Step_stool"; }), {"items[6] (id 7)", "lower-case"}},
+        {"key twice", edit([](json& t) { t["items"][6]["key"] = "item_3"; }),
+         {"items[6] (id 7)", "key 'item_3' is already used by items[2] (id 3)"}},
         {"misspelt key", edit([](json& t) { t["items"][11]["tnit"] = "#00000080"; }), {"items[11] (id 12)", "unknown key 'tnit'"}},
     };
     for (const auto& c : cases) {
