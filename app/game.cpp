@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "services/register.h"
 #include "shell/register.h"
 #include "stages/register.h"
 
@@ -21,11 +22,12 @@ Assets::Assets(const std::string& assetDir) {
     library.validate();
 }
 
-Game::Game(Assets& assets, Services s, platform::AdService& ads, shell::Settings settings, std::uint64_t seed)
+Game::Game(Assets& assets, Services s, platform::AdService& ads, context::Settings settings, std::uint64_t seed)
     : assets_(assets),
-      ctx_{s.audio, s.store, s.http, s.urls, s.device, ads, std::move(settings), assets.items},
+      ctx_{s.audio, s.store, s.http, s.urls, s.device, ads, std::move(settings)},
       runtime_(assets.library, seed) {
-    shell::registerShell(runtime_, ctx_);
+    services::registerServices(runtime_, ctx_);
+    shell::registerShell(runtime_, ctx_, assets.items);
     stages::registerStages(runtime_);
     // Code that names a class the data lacks is caught here, not in play.
     for (const auto& name : runtime_.behaviourNames())

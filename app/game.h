@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "context/game_context.h"
 #include "engine/runtime.h"
 #include "engine/timeline.h"
-#include "shell/game_context.h"
 #include "shell/item_table.h"
 #include "shell/r509.h"
 
@@ -33,7 +33,7 @@ public:
 
 class Game {
 public:
-    Game(Assets& assets, Services services, platform::AdService& ads, shell::Settings settings,
+    Game(Assets& assets, Services services, platform::AdService& ads, context::Settings settings,
          std::uint64_t seed);
     ~Game();
 
@@ -46,13 +46,13 @@ public:
     void deactivate();
 
     engine::Runtime& runtime() { return runtime_; }
-    shell::GameContext& context() { return ctx_; }
+    context::GameContext& context() { return ctx_; }
     // The game clip, once the root has placed it.
     shell::R509* gameClip() const;
 
 private:
     Assets& assets_;
-    shell::GameContext ctx_;
+    context::GameContext ctx_;
     engine::Runtime runtime_;
 };
 

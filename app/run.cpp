@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
 
     std::unique_ptr<Assets> assets;
-    shell::Settings settings;
+    context::Settings settings;
     try {
         assets = std::make_unique<Assets>(assetDir);
         settings = loadSettings(opt.settings.empty() ? assetDir + "/settings.json" : opt.settings);

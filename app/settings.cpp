@@ -36,7 +36,7 @@ std::string webScheme(const std::string& url) {
 
 }  // namespace
 
-shell::Settings loadSettings(const std::string& path) {
+context::Settings loadSettings(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": the settings file cannot be opened");
     std::stringstream ss;
@@ -48,21 +48,21 @@ shell::Settings loadSettings(const std::string& path) {
         throw std::runtime_error(path + ": bad JSON: " + e.what());
     }
     if (!j.is_object()) throw std::runtime_error(path + ": expected an object of settings");
-    shell::Settings s;
+    context::Settings s;
     struct Entry {
         const char* key;
-        std::string shell::Settings::*field;
+        std::string context::Settings::*field;
     };
     const Entry entries[] = {
-        {"google_apps_url", &shell::Settings::google_apps_url},
-        {"ios_apps_url", &shell::Settings::ios_apps_url},
-        {"web_apps_url", &shell::Settings::web_apps_url},
-        {"facebook_url", &shell::Settings::facebook_url},
-        {"facebook_id_url", &shell::Settings::facebook_id_url},
-        {"youtube_url", &shell::Settings::youtube_url},
-        {"twitter_url", &shell::Settings::twitter_url},
-        {"hp_url", &shell::Settings::hp_url},
-        {"ad_config_host", &shell::Settings::ad_config_host},
+        {"google_apps_url", &context::Settings::google_apps_url},
+        {"ios_apps_url", &context::Settings::ios_apps_url},
+        {"web_apps_url", &context::Settings::web_apps_url},
+        {"facebook_url", &context::Settings::facebook_url},
+        {"facebook_id_url", &context::Settings::facebook_id_url},
+        {"youtube_url", &context::Settings::youtube_url},
+        {"twitter_url", &context::Settings::twitter_url},
+        {"hp_url", &context::Settings::hp_url},
+        {"ad_config_host", &context::Settings::ad_config_host},
     };
     std::set<std::string> known;
     for (const auto& e : entries) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/game_context.h"
+#include "context/game_context.h"
 
 namespace hc::app {
 
@@ -10,6 +10,6 @@ namespace hc::app {
 // https address with a host (no spaces, no user part), and the ad
 // configuration host https without a query. Throws std::runtime_error naming
 // the file, the key and the fault; a trailing '/' of the host is dropped.
-shell::Settings loadSettings(const std::string& path);
+context::Settings loadSettings(const std::string& path);
 
 }  // namespace hc::app

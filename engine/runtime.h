@@ -14,12 +14,9 @@
 #include "engine/display.h"
 #include "engine/draw.h"
 #include "engine/timeline.h"
+#include "engine/units.h"
 
 namespace hc::engine {
-
-constexpr double kFrameRate = 30.0;
-constexpr double kDisplayWidth = 320.0;
-constexpr double kDisplayHeight = 480.0;
 
 // A one-shot timer on the game clock. Owned by the clip that made it.
 class Timer : public std::enable_shared_from_this<Timer> {

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/units.h"
+
 namespace hc::platform {
 
 using nlohmann::json;
@@ -12,8 +14,6 @@ namespace {
 const char* typeName(BannerType t) { return t == BannerType::MediumRectangle ? "IAB_MRECT" : "SMART_BANNER"; }
 const char* hName(HAlign h) { return h == HAlign::Left ? "left" : h == HAlign::Right ? "right" : "center"; }
 const char* vName(VAlign v) { return v == VAlign::Top ? "top" : v == VAlign::Bottom ? "bottom" : "center"; }
-
-constexpr double kDisplayW = 320, kDisplayH = 480;
 
 engine::PictureSpec box(double w, double h) {
     engine::PictureSpec s;
@@ -30,7 +30,7 @@ engine::PictureSpec box(double w, double h) {
 }  // namespace
 
 SimAdService::SimAdService(EventLog* log, engine::TimelineLibrary& pictures)
-    : log_(log), mrect_(pictures.makePicture(box(300, 250))), smart_(pictures.makePicture(box(kDisplayW, 50))) {
+    : log_(log), mrect_(pictures.makePicture(box(300, 250))), smart_(pictures.makePicture(box(engine::kDisplayWidth, 50))) {
     label_.size = 14;
     label_.align = engine::TextAlign::Center;
     label_.bold = true;
@@ -93,8 +93,8 @@ void SimAdService::setVisible(bool visible) {
 void SimAdService::appendDraw(engine::DrawList& list) const {
     if (!bannerVisible()) return;
     const engine::PictureSpec* pic = type_ == BannerType::MediumRectangle ? mrect_ : smart_;
-    const double x = h_ == HAlign::Left ? 0 : h_ == HAlign::Right ? kDisplayW - pic->w : (kDisplayW - pic->w) / 2;
-    const double y = v_ == VAlign::Top ? 0 : v_ == VAlign::Bottom ? kDisplayH - pic->h : (kDisplayH - pic->h) / 2;
+    const double x = h_ == HAlign::Left ? 0 : h_ == HAlign::Right ? engine::kDisplayWidth - pic->w : (engine::kDisplayWidth - pic->w) / 2;
+    const double y = v_ == VAlign::Top ? 0 : v_ == VAlign::Bottom ? engine::kDisplayHeight - pic->h : (engine::kDisplayHeight - pic->h) / 2;
     engine::DrawCmd bg;
     bg.kind = engine::DrawKind::Picture;
     bg.picture = pic;

@@ -55,10 +55,10 @@ void Admobane::describe(engine::FieldSink& out) const {
 // --- AdControl -------------------------------------------------------------
 
 std::string AdControl::configUrl() const {
-    switch (shell::osKind(ctx_.device.manufacturer())) {
-    case shell::OsKind::Android: return ctx_.settings.ad_config_host + kAndroidPath;
-    case shell::OsKind::IOS: return ctx_.settings.ad_config_host + kIosPath;
-    case shell::OsKind::Other: break;
+    switch (context::osKind(ctx_.device.manufacturer())) {
+    case context::OsKind::Android: return ctx_.settings.ad_config_host + kAndroidPath;
+    case context::OsKind::IOS: return ctx_.settings.ad_config_host + kIosPath;
+    case context::OsKind::Other: break;
     }
     return {};
 }
@@ -137,13 +137,13 @@ void AdControl::admob_load() {
 }
 
 void AdControl::os_select() {
-    switch (shell::osKind(ctx_.device.manufacturer())) {
-    case shell::OsKind::Android:
+    switch (context::osKind(ctx_.device.manufacturer())) {
+    case context::OsKind::Android:
         true_Iab_Mrect();
         ad_banner_false();
         break;
-    case shell::OsKind::IOS: showSmartBanner(); break;
-    case shell::OsKind::Other: break;
+    case context::OsKind::IOS: showSmartBanner(); break;
+    case context::OsKind::Other: break;
     }
 }
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "context/game_context.h"
 #include "engine/display.h"
-#include "shell/game_context.h"
 
 namespace hc::services {
 
@@ -34,7 +34,7 @@ private:
 class AdControl {
 public:
     // `topLevel` gives the display's top level, where the wrapper is added.
-    AdControl(shell::GameContext& ctx, std::function<engine::Container*()> topLevel)
+    AdControl(context::GameContext& ctx, std::function<engine::Container*()> topLevel)
         : ctx_(ctx), top_(std::move(topLevel)) {}
     // A fetch still out when the game ends must not call back into it.
     ~AdControl();
@@ -73,7 +73,7 @@ public:
     std::string configUrl() const;
 
 private:
-    shell::GameContext& ctx_;
+    context::GameContext& ctx_;
     std::function<engine::Container*()> top_;
     std::shared_ptr<Loader> loader_;
     std::shared_ptr<Admobane> wrapper_;

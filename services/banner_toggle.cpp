@@ -1,6 +1,5 @@
 #include "services/banner_toggle.h"
 
-#include "shell/r509.h"
 
 namespace hc::services {
 
@@ -29,7 +28,7 @@ void AdCl40::frameScript(int frame) {
 }
 
 void AdCl40::cl_1_down() {
-    auto* game = dynamic_cast<shell::R509*>(parent());
+    auto* game = dynamic_cast<BannerHost*>(parent());
     if (!game) return;
     game->seclick_se();
     game->ad_banner_true();
@@ -38,7 +37,7 @@ void AdCl40::cl_1_down() {
 }
 
 void AdCl40::cl_2_down() {
-    auto* game = dynamic_cast<shell::R509*>(parent());
+    auto* game = dynamic_cast<BannerHost*>(parent());
     if (!game) return;
     game->seclick_se();
     game->ad_banner_false();

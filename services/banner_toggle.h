@@ -5,6 +5,17 @@
 
 namespace hc::services {
 
+// What the banner toggle asks of the clip that holds it, the game clip.
+class BannerHost {
+public:
+    virtual void seclick_se() = 0;
+    virtual void ad_banner_true() = 0;
+    virtual void ad_banner_false() = 0;
+
+protected:
+    ~BannerHost() = default;
+};
+
 class AdCl40 : public engine::Clip {
 public:
     AdCl40(const engine::ClipClass* cls, bool android) : Clip(cls), android_(android) {}

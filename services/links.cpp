@@ -14,10 +14,10 @@ void Links::setAddresses() {
 }
 
 void Links::apps_down() {
-    switch (shell::osKind(ctx_.device.manufacturer())) {
-    case shell::OsKind::Android: apps_url = google_apps_url; break;
-    case shell::OsKind::IOS: apps_url = ios_apps_url; break;
-    case shell::OsKind::Other: apps_url = web_apps_url; break;
+    switch (context::osKind(ctx_.device.manufacturer())) {
+    case context::OsKind::Android: apps_url = google_apps_url; break;
+    case context::OsKind::IOS: apps_url = ios_apps_url; break;
+    case context::OsKind::Other: apps_url = web_apps_url; break;
     }
     ctx_.urls.open(apps_url);
     click_();
@@ -30,7 +30,7 @@ void Links::openOther(const std::string& url) {
 }
 
 void Links::facebook_down() {
-    const bool ios = shell::osKind(ctx_.device.manufacturer()) == shell::OsKind::IOS;
+    const bool ios = context::osKind(ctx_.device.manufacturer()) == context::OsKind::IOS;
     openOther(ios ? ctx_.settings.facebook_id_url : facebook_url);
 }
 

@@ -4,14 +4,14 @@
 #include <functional>
 #include <string>
 
+#include "context/game_context.h"
 #include "engine/display.h"
-#include "shell/game_context.h"
 
 namespace hc::services {
 
 class Links {
 public:
-    Links(shell::GameContext& ctx, std::function<void()> click) : ctx_(ctx), click_(std::move(click)) {}
+    Links(context::GameContext& ctx, std::function<void()> click) : ctx_(ctx), click_(std::move(click)) {}
 
     // The title screen sets the addresses on every entry.
     void setAddresses();
@@ -26,7 +26,7 @@ public:
     void describe(engine::FieldSink& out) const;
 
 private:
-    shell::GameContext& ctx_;
+    context::GameContext& ctx_;
     std::function<void()> click_;
     void openOther(const std::string& url);
 };

@@ -1,67 +1,66 @@
-// The item bar, its selection marker and the item info panel.
-#include <cmath>
+#include "shell/item_bar.h"
 
-#include "engine/runtime.h"
-#include "shell/r509.h"
-#include "shell/shell_clips.h"
+#include <string>
+
+#include "shell/info_panel.h"
 
 namespace hc::shell {
 
-std::optional<int> R509::item_search() const {
+void ItemBar::setup(const std::vector<ItemDef>& items) {
+    item_clear();
+    buildCatalogue(items);
+    item_s = -1;
+    for (int i = 0; i < kSlotCount; ++i)
+        owner_.child("item_mc" + std::to_string(i))
+            .onPress("item_mc_down", [this, i](engine::DisplayObject&) { slot_down(i); });
+    auto& marker = owner_.child("icon_select");
+    marker.mouseEnabled = false;
+    if (auto* c = dynamic_cast<engine::Container*>(&marker)) c->mouseChildren = false;
+    marker.x = 1999;
+    marker.y = 1999;
+}
+
+void ItemBar::buildCatalogue(const std::vector<ItemDef>& items) {
+    for (int id = 1; id <= kItemCount; ++id) {
+        auto rec = std::make_shared<ItemRecord>();
+        rec->id = id;
+        rec->num = 1;
+        for (const auto& def : items)
+            if (def.id == id) {
+                rec->name_jp = def.name_jp;
+                rec->info_jp = def.info_jp;
+                break;
+            }
+        catalogue[static_cast<std::size_t>(id - 1)] = std::move(rec);
+    }
+}
+
+ItemRef ItemBar::record(int id) const {
+    if (id < 1 || id > kItemCount) return nullptr;
+    return catalogue[static_cast<std::size_t>(id - 1)];
+}
+
+std::optional<int> ItemBar::item_search() const {
     for (int i = 0; i < kSlotCount; ++i)
         if (!itemh_arr[static_cast<std::size_t>(i)]) return i;
     return std::nullopt;
 }
 
-void R509::item_clear() { itemh_arr = {}; }
+ItemRef ItemBar::selected() const {
+    if (item_s < 0 || item_s >= kSlotCount) return nullptr;
+    return itemh_arr[static_cast<std::size_t>(item_s)];
+}
 
-void R509::slot_down(int slot) {
-    seclick_se();
-    if (item_s == slot) question();
+void ItemBar::slot_down(int slot) {
+    sound_.seclick_se();
+    if (item_s == slot)
+        if (const ItemRef rec = selected()) panel_.question(rec);
     item_s = slot;
 }
 
-void R509::question() {
-    if (item_s < 0 || item_s >= kSlotCount) return;
-    const ItemRef& rec = itemh_arr[static_cast<std::size_t>(item_s)];
-    if (!rec) return;
-    auto& info = childAs<ItemInfo45>("iteminfo");
-    info.visible = true;
-    info.alpha = 1;
-    info.gotoAndStop(1);
-    info.gotoAndStop(rec->id);
-    // Item 1 on a panel already on frame 1 enters no frame at all.
-    info.refresh();
-    anime_flg = true;
-}
-
-void R509::iteminfo_open(bool run) {
-    if (!run) return;
-    auto* info = find("iteminfo");
-    if (!info) return;
-    const double s = iteminfo_scale_base / scale_num;
-    info->scaleX = s;
-    info->scaleY = s;
-    --scale_num;
-    // Centred across, 60 units above the middle, at its scaled size.
-    const engine::Rect box = info->worldBounds();
-    const double w = box.w, h = box.h;
-    info->x = (engine::kDisplayWidth - w) / 2;
-    info->y = (engine::kDisplayHeight - h) / 2 - 60;
-    if (scale_num == 0) {
-        anime_flg = false;
-        scale_num = 6;
-    }
-}
-
-void R509::iteminfo_down() {
-    seclick_se();
-    child("iteminfo").visible = false;
-}
-
-void R509::it_visible_ef() {
+void ItemBar::it_visible_ef() {
     for (int i = 0; i < kSlotCount; ++i) {
-        auto* slot = findAs<engine::Clip>("item_mc" + std::to_string(i));
+        auto* slot = owner_.findAs<engine::Clip>("item_mc" + std::to_string(i));
         if (!slot) continue;
         const ItemRef& rec = itemh_arr[static_cast<std::size_t>(i)];
         if (!rec) {
@@ -73,18 +72,26 @@ void R509::it_visible_ef() {
     }
 }
 
-void R509::it_select_ef() {
-    auto& marker = child("icon_select");
+void ItemBar::it_select_ef() {
+    auto& marker = owner_.child("icon_select");
     if (item_s <= -1) {
         marker.x = 1700;
         marker.y = 1700;
     }
     for (int i = 0; i < kSlotCount; ++i) {
         if (item_s != i || !itemh_arr[static_cast<std::size_t>(i)]) continue;
-        const auto& slot = child("item_mc" + std::to_string(i));
+        const auto& slot = owner_.child("item_mc" + std::to_string(i));
         marker.x = slot.x;
         marker.y = slot.y;
     }
+}
+
+void ItemBar::describe(engine::FieldSink& out) const {
+    std::string slots = "[";
+    for (std::size_t i = 0; i < itemh_arr.size(); ++i)
+        slots += (i ? "," : "") + std::to_string(itemh_arr[i] ? itemh_arr[i]->id : 0);
+    out.fieldJson("itemh_arr", slots + "]");
+    out.field("item_s", item_s);
 }
 
 }  // namespace hc::shell

@@ -45,17 +45,7 @@ void GameClear::frameScript(int frame) {
     p_mc = gameClipOf(*this);
     stop();
     if (!p_mc) return;
-    if (p_mc->clear_stage <= p_mc->stage_num) {
-        try {
-            auto& store = p_mc->context().store;
-            auto values = store.read("r509save").value_or(std::map<std::string, std::string>{});
-            values["clear_stage"] = std::to_string(p_mc->stage_num);
-            store.write("r509save", values);
-        } catch (...) {
-            // A store that fails to write still lets the player go on.
-        }
-        p_mc->clear_stage = p_mc->stage_num;
-    }
+    p_mc->progress.cleared(p_mc->stage_num);
     clip("top_cl").onPress("top_cl_down", [this](engine::DisplayObject&) { top_cl_down(); });
     clip("retry_cl").onPress("retry_cl_down", [this](engine::DisplayObject&) { retry_cl_down(); });
     clip("next_cl").onPress("next_cl_down", [this](engine::DisplayObject&) { next_cl_down(); });

@@ -3,16 +3,17 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "shell/item_table.h"
 
 namespace hc::shell {
 
-R509::R509(const engine::ClipClass* cls, GameContext& ctx)
+R509::R509(const engine::ClipClass* cls, context::GameContext& ctx, const std::vector<ItemDef>& items)
     : Clip(cls),
+      progress(ctx.store),
       sound(ctx.audio),
       ads(ctx, [this]() -> engine::Container* { return runtime() ? runtime()->root() : nullptr; }),
       links(ctx, [this] { seclick_se(); }),
-      ctx_(ctx) {}
+      ctx_(ctx),
+      items_(items) {}
 
 R509::~R509() {
     if (tickId_ && runtime()) runtime()->removeTick(tickId_);
@@ -35,18 +36,7 @@ void R509::boot() {
     ads.createLoader();
     ads.admob_check = false;
     ads.loaderon();
-    try {
-        if (auto stored = ctx_.store.read("r509save")) {
-            auto it = stored->find("clear_stage");
-            if (it != stored->end()) {
-                std::size_t used = 0;
-                const int v = std::stoi(it->second, &used);
-                if (used == it->second.size() && v >= 0) clear_stage = v;
-            }
-        }
-    } catch (...) {
-        // Unreadable progress reads as a first run.
-    }
+    progress.load();
     sound.boot();
 }
 
@@ -83,17 +73,13 @@ void R509::select() {
     };
     for (int n = 1; n <= kStageCount; ++n)
         if (auto* b = button(n)) b->onPress("stx_cl_down", [this](engine::DisplayObject& b) { stx_cl_down(b); });
+    // Stage 1 is always open; the rest open as the progress reaches them.
     for (int n = 2; n <= kStageCount; ++n)
         if (auto* b = button(n)) {
-            b->alpha = 0.4;
-            b->mouseEnabled = false;
-            b->mouseChildren = false;
-        }
-    for (int n = 2; n <= clear_stage + 1 && n <= kStageCount; ++n)
-        if (auto* b = button(n)) {
-            b->alpha = 1;
-            b->mouseEnabled = true;
-            b->mouseChildren = true;
+            const bool open = progress.unlocked(n);
+            b->alpha = open ? 1 : 0.4;
+            b->mouseEnabled = open;
+            b->mouseChildren = open;
         }
     child("top").onClick("top_down", [this](engine::DisplayObject&) { top_down(); });
 }
@@ -122,56 +108,20 @@ void R509::top_down() {
 // --- setup -------------------------------------------------------------------
 
 void R509::setup() {
-    item_clear();
-    buildCatalogue();
-    item_s = -1;
+    bar.setup(items_);
     if (!tickId_) tickId_ = runtime()->addTick([this] { this_ef(); });
-    iteminfo_scale_base = 1;
-    scale_num = 6;
+    panel.setup();
     stmc_page = 1;
     stmc_page_max = 2;
     mc_x = 0;
     mc_next_x = 0;
     moveb_tf = true;
-    for (int i = 0; i < kSlotCount; ++i)
-        child("item_mc" + std::to_string(i))
-            .onPress("item_mc_down", [this, i](engine::DisplayObject&) { slot_down(i); });
-    auto& info = child("iteminfo");
-    info.onPress("iteminfo_down", [this](engine::DisplayObject&) { iteminfo_down(); });
-    auto& marker = child("icon_select");
-    marker.mouseEnabled = false;
-    if (auto* c = dynamic_cast<engine::Container*>(&marker)) c->mouseChildren = false;
-    marker.x = 1999;
-    marker.y = 1999;
-    info.visible = false;
-    info.x = 0;
-    info.y = 0;
     child("right_m").onPress("right_m_down", [this](engine::DisplayObject&) { right_mf(); });
     child("left_m").onPress("left_m_down", [this](engine::DisplayObject&) { left_mf(); });
     if (start_flg) {
         start_flg = false;
         gotoAndStop(play_frame);
     }
-}
-
-void R509::buildCatalogue() {
-    for (int id = 1; id <= kItemCount; ++id) {
-        auto rec = std::make_shared<ItemRecord>();
-        rec->id = id;
-        rec->num = 1;
-        for (const auto& def : ctx_.items)
-            if (def.id == id) {
-                rec->name_jp = def.name_jp;
-                rec->info_jp = def.info_jp;
-                break;
-            }
-        catalogue[static_cast<std::size_t>(id - 1)] = std::move(rec);
-    }
-}
-
-ItemRef R509::record(int id) const {
-    if (id < 1 || id > kItemCount) return nullptr;
-    return catalogue[static_cast<std::size_t>(id - 1)];
 }
 
 // --- stage frames ------------------------------------------------------------
@@ -203,12 +153,12 @@ engine::Clip* R509::stageContainer() const { return findAs<engine::Clip>("st001m
 
 void R509::this_ef() {
     if (find("item_mc0")) {
-        it_visible_ef();
-        it_select_ef();
+        bar.it_visible_ef();
+        bar.it_select_ef();
     }
     if (find("left_m")) moveb_visible();
     if (stageContainer()) st_mc_mov();
-    iteminfo_open(anime_flg);
+    panel.iteminfo_open(panel.anime_flg);
 }
 
 // --- fields for dump/get -----------------------------------------------------
@@ -223,14 +173,8 @@ void R509::describe(engine::FieldSink& out) const {
     out.fieldJson("stage_frame", frames + "]");
     out.field("play_stage", play_stage);
     out.field("play_frame", play_frame);
-    std::string slots = "[";
-    for (std::size_t i = 0; i < itemh_arr.size(); ++i)
-        slots += (i ? "," : "") + std::to_string(itemh_arr[i] ? itemh_arr[i]->id : 0);
-    out.fieldJson("itemh_arr", slots + "]");
-    out.field("item_s", item_s);
-    out.field("iteminfo_scale_base", iteminfo_scale_base);
-    out.field("scale_num", scale_num);
-    out.field("anime_flg", anime_flg);
+    bar.describe(out);
+    panel.describe(out);
     out.field("stmc_page", stmc_page);
     out.field("stmc_page_max", stmc_page_max);
     out.field("mc_x", mc_x);

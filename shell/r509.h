@@ -1,6 +1,7 @@
 // The game clip r509_1: every screen is one of its frames, and it holds all
-// shared state: progress, the item bar, the stage view's paging, the
-// overlays, the sound, the ads and the links.
+// shared state. The item bar, the info panel and the progress are rooms of
+// their own (item_bar.h, info_panel.h, progress.h); the paging, the overlays'
+// adding and the screen flow are the clip's own.
 #pragma once
 
 #include <array>
@@ -8,19 +9,23 @@
 #include <optional>
 #include <string>
 
+#include "context/game_context.h"
 #include "engine/clip.h"
+#include "engine/units.h"
 #include "services/ad_control.h"
+#include "services/banner_toggle.h"
 #include "services/links.h"
 #include "services/sound_control.h"
-#include "shell/game_context.h"
+#include "shell/info_panel.h"
+#include "shell/item_bar.h"
 #include "shell/item_record.h"
 #include "shell/item_table.h"
+#include "shell/progress.h"
 
 namespace hc::shell {
 
 constexpr int kStageCount = 30;
-constexpr int kSlotCount = 5;
-constexpr double kPageWidth = 320;
+constexpr double kPageWidth = engine::kDisplayWidth;  // a page of the stage view is one display wide
 
 // Game clip frames.
 constexpr int kBootFrame = 2;
@@ -29,16 +34,15 @@ constexpr int kSelectFrame = 4;
 constexpr int kSetupFrame = 5;
 constexpr int stageFrameOf(int stage) { return stage + 5; }
 
-class R509 : public engine::Clip {
+class R509 : public engine::Clip, public services::BannerHost {
 public:
-    R509(const engine::ClipClass* cls, GameContext& ctx);
+    R509(const engine::ClipClass* cls, context::GameContext& ctx, const std::vector<ItemDef>& items);
     ~R509() override;
 
-    GameContext& context() { return ctx_; }
+    context::GameContext& context() { return ctx_; }
 
     // --- screen flow ---
     std::string langs;
-    int clear_stage = 0;
     int stage_num = 0;
     bool start_flg = false;
     std::array<int, kStageCount + 1> stage_frame{};
@@ -50,25 +54,16 @@ public:
     void stnum_text();
     void this_ef();
 
-    // --- item bar ---
-    std::array<ItemRef, kSlotCount> itemh_arr{};
-    int item_s = -1;
-    double iteminfo_scale_base = 1;
-    int scale_num = 6;
-    bool anime_flg = false;
-    std::array<ItemRef, kItemCount> catalogue{};  // item001 .. item096
-
-    // Record N of the catalogue (1-based).
-    ItemRef record(int id) const;
-    // The first empty slot, or nothing when all five are full.
-    std::optional<int> item_search() const;
-    void item_clear();
-    void slot_down(int slot);
-    void question();
-    void iteminfo_open(bool run);
-    void iteminfo_down();
-    void it_visible_ef();
-    void it_select_ef();
+    // --- item bar, info panel and progress, as stage code and the overlays name them ---
+    InfoPanel panel{*this, sound};
+    ItemBar bar{*this, sound, panel};
+    Progress progress;
+    std::array<ItemRef, kSlotCount>& itemh_arr = bar.itemh_arr;
+    int& item_s = bar.item_s;
+    int& clear_stage = progress.clear_stage;
+    ItemRef record(int id) const { return bar.record(id); }
+    std::optional<int> item_search() const { return bar.item_search(); }
+    void item_clear() { bar.item_clear(); }
 
     // --- paging ---
     int stmc_page = 1;
@@ -97,10 +92,10 @@ public:
     services::SoundControl sound;
     services::AdControl ads;
     services::Links links;
-    void seclick_se() { sound.seclick_se(); }
+    void seclick_se() override { sound.seclick_se(); }
     void itemget_se() { sound.itemget_se(); }
-    void ad_banner_true() { ads.ad_banner_true(); }
-    void ad_banner_false() { ads.ad_banner_false(); }
+    void ad_banner_true() override { ads.ad_banner_true(); }
+    void ad_banner_false() override { ads.ad_banner_false(); }
 
     // The application's activate and deactivate notices.
     void activate() { sound.stage_Active(); }
@@ -112,7 +107,8 @@ protected:
     void frameScript(int frame) override;
 
 private:
-    GameContext& ctx_;
+    context::GameContext& ctx_;
+    const std::vector<ItemDef>& items_;
     int tickId_ = 0;
 
     void boot();
@@ -123,7 +119,6 @@ private:
     void start_cl_down();
     void stx_cl_down(engine::DisplayObject& button);
     void top_down();
-    void buildCatalogue();
     void addOverlay(const std::string& cls, int index);
     engine::Clip* stageContainer() const;
 };

@@ -1,6 +1,5 @@
 #include "shell/register.h"
 
-#include "services/banner_toggle.h"
 #include "shell/overlays.h"
 #include "shell/r509.h"
 #include "shell/shell_clips.h"
@@ -13,17 +12,14 @@ template <class T> engine::ClipFactory plain() {
 }
 }  // namespace
 
-void registerShell(engine::Runtime& rt, GameContext& ctx) {
+void registerShell(engine::Runtime& rt, context::GameContext& ctx, const std::vector<ItemDef>& items) {
     rt.registerClass("root", plain<RootClip>());
-    rt.registerClass("r509_1", [&ctx](const engine::ClipClass* cls) { return std::make_shared<R509>(cls, ctx); });
+    rt.registerClass("r509_1", [&ctx, &items](const engine::ClipClass* cls) { return std::make_shared<R509>(cls, ctx, items); });
     rt.registerClass("select_num_42", plain<SelectNum42>());
     rt.registerClass("sound_img_39", plain<SoundImg39>());
     rt.registerClass("item_info_45", plain<ItemInfo45>());
     rt.registerClass("GameClear", plain<GameClear>());
     rt.registerClass("GameOver", plain<GameOver>());
-    rt.registerClass("ad_cl_40", [&ctx](const engine::ClipClass* cls) {
-        return std::make_shared<services::AdCl40>(cls, osKind(ctx.device.manufacturer()) == OsKind::Android);
-    });
 }
 
 }  // namespace hc::shell

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <vector>
+
+#include "context/game_context.h"
 #include "engine/runtime.h"
-#include "shell/game_context.h"
+#include "shell/item_table.h"
 
 namespace hc::shell {
 
-// Registers the behaviour classes of the shell, the overlays and the banner toggle.
-void registerShell(engine::Runtime& rt, GameContext& ctx);
+// Registers the behaviour classes of the shell and the overlays; the game
+// clip builds its catalogue from `items`.
+void registerShell(engine::Runtime& rt, context::GameContext& ctx, const std::vector<ItemDef>& items);
 
 }  // namespace hc::shell

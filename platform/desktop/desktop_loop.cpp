@@ -18,7 +18,6 @@ namespace hc::platform::desktop {
 
 namespace {
 
-constexpr int kFramesPerSecond = 30;
 constexpr int kMaxCatchUpFrames = 3;       // after a stall, then the rest is dropped
 constexpr Uint32 kRasterSettleMs = 250;    // a resize must rest this long before re-rasterising
 // Idle-time rasterising: only with this much time before the next frame,
@@ -332,7 +331,7 @@ int Loop::run() {
     drawer_->setViewport(box_.offsetX, box_.offsetY, box_.scale);
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const Uint64 step = static_cast<Uint64>(freq / kFramesPerSecond);
+    const Uint64 step = static_cast<Uint64>(static_cast<double>(freq) / engine::kFrameRate);
     Uint64 next = SDL_GetPerformanceCounter();
     long frames = 0;
     SDL_Event e;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/draw.h"
+#include "engine/units.h"
 
 namespace hc::platform::desktop {
 
@@ -21,7 +22,8 @@ struct DesktopHooks {
 
 struct DesktopOptions {
     std::string title = "Hungry Critter";
-    int width = 640, height = 960;  // first window size, when none is remembered
+    // First window size, when none is remembered: twice the display.
+    int width = 2 * static_cast<int>(engine::kDisplayWidth), height = 2 * static_cast<int>(engine::kDisplayHeight);
     bool fullscreen = false;
     // Folder for the remembered window size; empty: SDL's pref folder for
     // "hungry-critter". Remembering can be switched off (automation).

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "engine/draw.h"
+#include "engine/units.h"
 #include "platform/desktop/fonts.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace hc::platform::desktop {
 
-// The logical display's size in units.
-inline constexpr double kDisplayWidth = 320;
-inline constexpr double kDisplayHeight = 480;
+using engine::kDisplayHeight;
+using engine::kDisplayWidth;
 
 class SdlDrawer {
 public:

@@ -70,8 +70,8 @@ TEST(ItemBar, SecondPressOpensThePanelWithTheItemsTextAndASixStepZoom) {
         EXPECT_NEAR(b.x + b.w / 2, 160, 0.01);
         EXPECT_NEAR(b.y + b.h / 2, 240 - 60, 0.01);
     }
-    EXPECT_FALSE(g.anime_flg);
-    EXPECT_EQ(g.scale_num, 6);
+    EXPECT_FALSE(g.panel.anime_flg);
+    EXPECT_EQ(g.panel.scale_num, 6);
     f.tick();
     EXPECT_DOUBLE_EQ(info.scaleX, 1.0);
     // Opening it again for the same item runs the refresh and the zoom again.

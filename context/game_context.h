@@ -1,15 +1,12 @@
-// Everything the game clip reaches outside the display: the device's
-// services, the shipped settings and the item texts.
+// What the shell and the services both reach outside the display: the
+// device's services and the shipped settings. It lies below both layers.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/platform.h"
 
-namespace hc::shell {
-
-struct ItemDef;
+namespace hc::context {
 
 // Addresses that ship with the game (assets/settings.json).
 struct Settings {
@@ -32,7 +29,6 @@ struct GameContext {
     platform::Device& device;
     platform::AdService& ads;
     Settings settings;
-    const std::vector<ItemDef>& items;
 };
 
 // How the game tells the platforms apart: by the manufacturer string.
@@ -43,4 +39,4 @@ inline OsKind osKind(const std::string& manufacturer) {
     return OsKind::Other;
 }
 
-}  // namespace hc::shell
+}  // namespace hc::context
