@@ -179,15 +179,15 @@ json stateJson(const shell::R509* game) {
     s["items"] = items;
     s["stmc_page"] = game->stmc_page;
     s["moveb_tf"] = game->moveb_tf;
+    auto overlayJson = [game](const engine::DisplayObject& o) {
+        auto* clip = dynamic_cast<const engine::Clip*>(&o);
+        return json{{"class", o.className()}, {"frame", clip ? clip->currentFrame() : 0}, {"index", game->childIndex(o)}};
+    };
     auto overlay = game->my_mc.lock();
-    if (overlay && overlay->parent() == game) {
-        auto* clip = dynamic_cast<engine::Clip*>(overlay.get());
-        s["overlay"] = json{{"class", overlay->className()},
-                            {"frame", clip ? clip->currentFrame() : 0},
-                            {"index", game->childIndex(*overlay)}};
-    } else {
-        s["overlay"] = nullptr;
-    }
+    s["overlay"] = overlay && overlay->parent() == game ? overlayJson(*overlay) : json(nullptr);
+    json overlays = json::array();
+    for (const auto* o : game->resultOverlays()) overlays.push_back(overlayJson(*o));
+    s["overlays"] = overlays;
     s["sound_on_off"] = game->sound.sound_on_off;
     s["volume"] = game->sound.volume();
     s["admob_check"] = game->ads.admob_check;

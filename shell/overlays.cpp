@@ -30,12 +30,25 @@ void R509::gameover_add() {
 
 void R509::gameover_add_top() { addOverlay("GameOver", numChildren()); }
 
+bool isResultOverlay(const engine::DisplayObject& obj) {
+    return dynamic_cast<const GameClear*>(&obj) || dynamic_cast<const GameOver*>(&obj);
+}
+
+std::vector<engine::DisplayObject*> R509::resultOverlays() const {
+    std::vector<engine::DisplayObject*> out;
+    for (const auto& c : children())
+        if (isResultOverlay(*c)) out.push_back(c.get());
+    return out;
+}
+
+void R509::leavePlay() {
+    // A play can end twice (a trap sprung while a failure is on its way): its
+    // overlays go together, so none of them outlives the stage.
+    for (auto* overlay : resultOverlays()) removeChild(*overlay);
+}
+
 namespace {
 R509* gameClipOf(engine::DisplayObject& overlay) { return dynamic_cast<R509*>(overlay.parent()); }
-
-void removeSelf(engine::DisplayObject& overlay) {
-    if (auto* p = overlay.parent()) p->removeChild(overlay);
-}
 }  // namespace
 
 // --- GameClear ---------------------------------------------------------------
@@ -54,7 +67,7 @@ void GameClear::frameScript(int frame) {
 void GameClear::top_cl_down() {
     p_mc->seclick_se();
     p_mc->gotoAndStop(kTitleFrame);
-    removeSelf(*this);
+    p_mc->leavePlay();
 }
 
 void GameClear::retry_cl_down() {
@@ -62,7 +75,7 @@ void GameClear::retry_cl_down() {
     p_mc->item_clear();
     p_mc->gotoAndStop(kSetupFrame);
     p_mc->gotoAndStop(p_mc->stage_frame[static_cast<std::size_t>(p_mc->stage_num)]);
-    removeSelf(*this);
+    p_mc->leavePlay();
 }
 
 void GameClear::next_cl_down() {
@@ -70,7 +83,7 @@ void GameClear::next_cl_down() {
     if (next < 1 || next > kStageCount) return;  // nothing after the last stage
     p_mc->seclick_se();
     p_mc->gotoAndStop(p_mc->stage_frame[static_cast<std::size_t>(next)]);
-    removeSelf(*this);
+    p_mc->leavePlay();
 }
 
 void GameClear::describe(engine::FieldSink& out) const { out.fieldObject("p_mc", p_mc); }
@@ -90,7 +103,7 @@ void GameOver::frameScript(int frame) {
 void GameOver::top_cl_down() {
     p_mc->seclick_se();
     p_mc->gotoAndStop(kTitleFrame);
-    removeSelf(*this);
+    p_mc->leavePlay();
 }
 
 void GameOver::retry_cl_down() {
@@ -98,7 +111,7 @@ void GameOver::retry_cl_down() {
     p_mc->item_clear();
     p_mc->gotoAndStop(kSetupFrame);
     p_mc->gotoAndStop(p_mc->stage_frame[static_cast<std::size_t>(stage_num)]);
-    removeSelf(*this);
+    p_mc->leavePlay();
 }
 
 void GameOver::describe(engine::FieldSink& out) const {

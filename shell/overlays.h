@@ -37,6 +37,9 @@ private:
     void retry_cl_down();
 };
 
+// A clear or failure overlay.
+bool isResultOverlay(const engine::DisplayObject& obj);
+
 // The frame on which an overlay stops and arms its buttons.
 constexpr int kOverlayReadyFrame = 11;
 

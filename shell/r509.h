@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "context/game_context.h"
 #include "engine/clip.h"
@@ -87,6 +88,10 @@ public:
     void gameover_add();
     // The failure overlay above everything, the banner toggle included.
     void gameover_add_top();
+    // Every live result overlay, bottom to top.
+    std::vector<engine::DisplayObject*> resultOverlays() const;
+    // A press that leaves the play on one overlay removes them all.
+    void leavePlay();
 
     // --- sound, ads, links ---
     services::SoundControl sound;

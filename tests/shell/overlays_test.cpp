@@ -121,5 +121,48 @@ TEST(Overlays, NextAfterTheLastStageDoesNothing) {
     EXPECT_EQ(f.at("r509/@GameClear"), nullptr);
 }
 
+// Stage 6: a press on the critter with nothing selected starts a failure, and
+// the dog trap sprung during its delay lays a second one on top.
+const char* kTwoFailures =
+    "tick 3\ntap r509/start_cl\ntap r509/n_6\n"
+    "tap r509/st001mc/@st006_02_188/cl_1\ntap r509/st001mc/@st006_02_188/cl_2\n"
+    "tap r509/st001mc/chara/cl_1\ntap r509/item_mc0\ntap r509/right_m\ntick 8\n"
+    "tap r509/st001mc/@st006_01_185/cl_1\ntick 150\nstate\n";
+
+struct LeaveCase {
+    const char* button;
+    const char* screen;
+    int frame;
+    const char* then;  // a press the screen left behind must take again
+    const char* hit;
+};
+
+class LeavingTwoFailures : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LeavingTwoFailures, LeavesNoOverlayBehind) {
+    TempDir data;
+    std::ofstream(data.path() / "r509save.txt") << "clear_stage=5\n";
+    const auto r = runHeadless(std::string(kTwoFailures) + "tap r509/@GameOver[1]/" + GetParam().button +
+                                   "\ntick 5\nstate\ntap " + GetParam().then + "\nstate\n",
+                               {"--data-dir", data.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto& before = r.lines[r.lines.size() - 5];
+    ASSERT_EQ(before["overlays"].size(), 2u) << before;
+    EXPECT_EQ(before["overlays"][1], before["overlay"]);  // the one laid last is on top
+    for (const auto& o : before["overlays"]) EXPECT_EQ(o["class"], "GameOver");
+    const auto& after = r.lines[r.lines.size() - 3];
+    EXPECT_EQ(after["screen"], GetParam().screen);
+    EXPECT_EQ(after["frame"], GetParam().frame);
+    EXPECT_TRUE(after["overlay"].is_null());
+    EXPECT_TRUE(after["overlays"].empty()) << after;
+    EXPECT_EQ(r.lines[r.lines.size() - 2]["hit"], GetParam().hit);
+    EXPECT_TRUE(r.last()["overlays"].empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlays, LeavingTwoFailures,
+                         ::testing::Values(LeaveCase{"top_cl", "title", shell::kTitleFrame, "r509/start_cl", "r509/start_cl"},
+                                           LeaveCase{"retry_cl", "stage", shell::stageFrameOf(6), "r509/st001mc/chara/cl_1",
+                                                     "r509/st001mc/chara/cl_1"}));
+
 }  // namespace
 }  // namespace hc::test
