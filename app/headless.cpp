@@ -39,8 +39,24 @@ double number(const std::string& s) {
 
 long count(const std::string& s) {
     const double v = number(s);
-    if (v < 0 || v != std::floor(v) || v > 10'000'000) throw BadCommand("'" + s + "' is not a frame count");
+    if (v < 1 || v != std::floor(v)) throw BadCommand("'" + s + "' is not a frame count (a whole number from 1)");
+    if (v > kMaxFramesPerCommand)
+        throw BadCommand("tick " + s + " is more than an hour of game time (at most " +
+                         std::to_string(kMaxFramesPerCommand) + " frames)");
     return static_cast<long>(v);
+}
+
+// A line longer than the limit is refused without reading the rest of it.
+enum class LineRead { Ok, End, TooLong };
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::istream::int_type c;
+    while ((c = in.get()) != std::istream::traits_type::eof()) {
+        if (c == '\n') return LineRead::Ok;
+        if (line.size() == kMaxLineLength) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+    return line.empty() ? LineRead::End : LineRead::Ok;
 }
 
 class Interpreter {
@@ -58,7 +74,9 @@ public:
         } else if (cmd == "wait") {
             expectArgs(w, 1, 1);
             const double s = number(w[1]);
-            if (s < 0) throw BadCommand("wait needs a number of seconds of at least 0");
+            if (s <= 0) throw BadCommand("wait needs a number of seconds above 0");
+            if (s > kMaxFramesPerCommand / engine::kFrameRate)
+                throw BadCommand("wait " + w[1] + " is more than an hour of game time (at most 3600 seconds)");
             ticks(static_cast<long>(std::ceil(s * engine::kFrameRate - 1e-9)));
         } else if (cmd == "tap") {
             tap(w);
@@ -98,7 +116,8 @@ public:
         } else if (cmd == "sync") {
             expectArgs(w, 0, 1);
             const double s = n == 2 ? number(w[1]) : 5.0;
-            if (s < 0) throw BadCommand("sync needs a number of seconds of at least 0");
+            if (s < 0 || s > kMaxSyncSeconds)
+                throw BadCommand("sync needs a number of seconds from 0 to " + std::to_string(int(kMaxSyncSeconds)));
             game_.context().http.wait(s);
         } else if (cmd == "snapshot") {
             expectArgs(w, 1, 1);
@@ -130,6 +149,8 @@ private:
 
     engine::DisplayObject& object(const std::string& path) {
         engine::DisplayObject* o = nullptr;
+        if (path.size() > kMaxPathLength)
+            throw BadCommand("the path is longer than " + std::to_string(kMaxPathLength) + " characters");
         try {
             o = resolvePath(*root(), path);
         } catch (const std::invalid_argument& e) {
@@ -177,8 +198,14 @@ int runCommands(Game& game, platform::EventLog& events, std::istream& in, std::o
     Interpreter interp(game, events, out, snapshot);
     std::string line;
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    for (;;) {
+        const LineRead got = readLine(in, line);
+        if (got == LineRead::End) break;
         ++lineNo;
+        if (got == LineRead::TooLong) {
+            err << "line " << lineNo << ": longer than " << kMaxLineLength << " characters\n";
+            return 2;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto w = words(line);
         if (w.empty() || w[0][0] == '#') continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -10,6 +11,12 @@
 #include "platform/platform.h"
 
 namespace hc::app {
+
+// What one command may ask for; beyond these a line is refused (status 2).
+constexpr long kMaxFramesPerCommand = 108'000;  // an hour of game time
+constexpr double kMaxSyncSeconds = 60;
+constexpr std::size_t kMaxLineLength = 4096;
+constexpr std::size_t kMaxPathLength = 1024;
 
 using SnapshotFn = std::function<void(const engine::DrawList&, const std::string& path)>;
 

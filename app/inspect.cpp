@@ -35,6 +35,8 @@ Step parseStep(const std::string& s, bool deep) {
         const std::string k = s.substr(open + 1, s.size() - open - 2);
         if (k.empty() || k.find_first_not_of("0123456789") != std::string::npos)
             throw std::invalid_argument("bad index in '" + s + "'");
+        if (k.size() > 5 || std::stoi(k) > kMaxStepIndex)
+            throw std::invalid_argument("index " + k + " in '" + s + "' is above " + std::to_string(kMaxStepIndex));
         st.index = std::stoi(k);
     }
     return st;

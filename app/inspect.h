@@ -12,6 +12,9 @@
 
 namespace hc::app {
 
+// The largest K of a step `@CLASS[K]`.
+constexpr int kMaxStepIndex = 99'999;
+
 // Resolves a path ("r509/st001mc//@st007_03_201[2]") from the root clip.
 // Returns null when it names nothing; throws std::invalid_argument on a
 // malformed path.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -135,11 +136,15 @@ struct TimelineParser {
         // Frames held.
         if (!j.contains("frames")) fail(place, "missing 'frames'");
         const json& fr = j["frames"];
+        auto frameNo = [&](const json& f) {
+            const long long v = f.get<long long>();
+            return static_cast<int>(std::clamp<long long>(v, -1, kMaxClassFrames + 1));
+        };
         if (fr.is_number_integer()) {
-            s.from = s.to = fr.get<int>();
+            s.from = s.to = frameNo(fr);
         } else if (fr.is_array() && fr.size() == 2 && fr[0].is_number_integer() && fr[1].is_number_integer()) {
-            s.from = fr[0].get<int>();
-            s.to = fr[1].get<int>();
+            s.from = frameNo(fr[0]);
+            s.to = frameNo(fr[1]);
         } else {
             fail(place, "'frames' must be a frame number or [first, last]");
         }
@@ -241,13 +246,15 @@ struct TimelineParser {
         s.keys.push_back(key(j, place, s.from));
         if (j.contains("keys")) {
             if (!j["keys"].is_array()) fail(place, "'keys' must be a list");
+            if (j["keys"].size() > kMaxKeysPerSpan)
+                fail(place, "more than " + std::to_string(kMaxKeysPerSpan) + " keys");
             int last = s.from;
             for (std::size_t i = 0; i < j["keys"].size(); ++i) {
                 const json& kj = j["keys"][i];
                 const std::string kp = place + ".keys[" + std::to_string(i) + "]";
                 if (!kj.is_object() || !kj.contains("frame") || !kj["frame"].is_number_integer())
                     fail(kp, "a key needs an integer 'frame'");
-                const int f = kj["frame"].get<int>();
+                const int f = static_cast<int>(std::clamp<long long>(kj["frame"].get<long long>(), -1, s.to + 1));
                 if (i == 0 && f == s.from) {
                     // A key on the span's first frame refines the span's own transform.
                     const Key k = key(kj, kp, f);
@@ -272,8 +279,10 @@ struct TimelineParser {
         if (!j.is_object()) fail(place, "a class must be an object");
         cls.name = name;
         cls.file = file;
-        if (!j.contains("frames") || !j["frames"].is_number_integer() || j["frames"].get<int>() < 1)
+        if (!j.contains("frames") || !j["frames"].is_number_integer() || j["frames"].get<long long>() < 1)
             fail(place, "'frames' must be a frame count of at least 1");
+        if (j["frames"].get<long long>() > kMaxClassFrames)
+            fail(place, "'frames' is more than " + std::to_string(kMaxClassFrames));
         cls.frames = j["frames"].get<int>();
         if (j.contains("fields")) {
             if (!j["fields"].is_object()) fail(place + ".fields", "must be an object");
@@ -288,11 +297,15 @@ struct TimelineParser {
         }
         if (j.contains("layers")) {
             if (!j["layers"].is_array()) fail(place + ".layers", "must be a list");
+            if (j["layers"].size() > kMaxLayers)
+                fail(place + ".layers", "more than " + std::to_string(kMaxLayers) + " layers");
             for (std::size_t li = 0; li < j["layers"].size(); ++li) {
                 const json& lj = j["layers"][li];
                 const std::string lp = place + ".layers[" + std::to_string(li) + "]";
                 if (!lj.is_object() || !lj.contains("spans") || !lj["spans"].is_array())
                     fail(lp, "a layer needs a 'spans' list");
+                if (lj["spans"].size() > kMaxSpansPerLayer)
+                    fail(lp, "more than " + std::to_string(kMaxSpansPerLayer) + " spans");
                 LayerDef layer;
                 layer.name = str(lj, "name", lp);
                 for (std::size_t si = 0; si < lj["spans"].size(); ++si) {
@@ -349,6 +362,8 @@ struct TimelineParser {
 };
 
 void TimelineLibrary::loadText(const std::string& text, const std::string& file, const std::string& pictureDir) {
+    if (text.size() > kMaxTimelineFileBytes)
+        throw TimelineError(file + ": larger than " + std::to_string(kMaxTimelineFileBytes) + " bytes");
     json doc;
     try {
         doc = json::parse(text);
@@ -378,6 +393,8 @@ void TimelineLibrary::loadDirectory(const std::string& timelineDir, const std::s
     if (ec) throw TimelineError(timelineDir + ": cannot read the timeline folder: " + ec.message());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
+        if (const auto size = fs::file_size(f, ec); !ec && size > kMaxTimelineFileBytes)
+            throw TimelineError(f.string() + ": larger than " + std::to_string(kMaxTimelineFileBytes) + " bytes");
         std::ifstream in(f, std::ios::binary);
         if (!in) throw TimelineError(f.string() + ": cannot be opened");
         std::stringstream ss;
@@ -395,6 +412,24 @@ void TimelineLibrary::validate() const {
                     throw TimelineError(cls->file + ": classes." + name + ".layers[" + std::to_string(li) +
                                         "]: unknown class '" + s.clipClass + "'");
             }
+    // A class that holds itself, however deep, would build without end.
+    std::map<std::string, int> depth;  // -1 while being walked
+    std::function<int(const ClipClass&)> depthOf = [&](const ClipClass& cls) -> int {
+        auto [it, fresh] = depth.try_emplace(cls.name, -1);
+        if (!fresh) {
+            if (it->second < 0) throw TimelineError(cls.file + ": classes." + cls.name + ": holds itself");
+            return it->second;
+        }
+        int deepest = 0;
+        for (const auto& l : cls.layers)
+            for (const auto& s : l.spans)
+                if (s.kind == ChildKind::Clip) deepest = std::max(deepest, depthOf(*classes_.at(s.clipClass)));
+        if (deepest + 1 > kMaxNesting)
+            throw TimelineError(cls.file + ": classes." + cls.name + ": clips nested more than " +
+                                std::to_string(kMaxNesting) + " deep");
+        return depth[cls.name] = deepest + 1;
+    };
+    for (const auto& [name, cls] : classes_) depthOf(*cls);
 }
 
 const ClipClass* TimelineLibrary::find(const std::string& name) const {

@@ -2,6 +2,7 @@
 // Loaded and checked once at start (see docs/timelines.md for the format).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +70,14 @@ struct ItemPicture {
     std::string tint;      // "#rrggbbaa" or empty
     std::string overlay;   // absolute path or empty
 };
+
+// What one timeline may hold; a file beyond these stops start-up.
+constexpr long long kMaxClassFrames = 10'000;
+constexpr std::size_t kMaxLayers = 256;
+constexpr std::size_t kMaxSpansPerLayer = 4096;
+constexpr std::size_t kMaxKeysPerSpan = 1024;
+constexpr int kMaxNesting = 32;  // clips within clips, the class itself counted
+constexpr std::uintmax_t kMaxTimelineFileBytes = 8u << 20;
 
 class TimelineError : public std::runtime_error {
 public:

@@ -3,7 +3,9 @@
 // headless set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -98,15 +100,35 @@ public:
 };
 
 // Records what the game asked of the platform, for headless `events`.
-// Each entry is one line of JSON.
+// Each entry is one line of JSON. It keeps the newest `limit` entries; when
+// older ones were dropped, take() starts with {"dropped":N}.
 class EventLog {
 public:
-    void add(std::string json) { entries_.push_back(std::move(json)); }
-    std::vector<std::string> take() { auto out = std::move(entries_); entries_.clear(); return out; }
-    const std::vector<std::string>& peek() const { return entries_; }
+    static constexpr std::size_t kDefaultLimit = 10'000;
+    explicit EventLog(std::size_t limit = kDefaultLimit) : limit_(limit ? limit : 1) {}
+    void add(std::string json) {
+        if (entries_.size() == limit_) {
+            entries_.pop_front();
+            ++dropped_;
+        }
+        entries_.push_back(std::move(json));
+    }
+    std::vector<std::string> take() {
+        std::vector<std::string> out;
+        out.reserve(entries_.size() + 1);
+        if (dropped_) out.push_back("{\"dropped\":" + std::to_string(dropped_) + "}");
+        for (auto& e : entries_) out.push_back(std::move(e));
+        entries_.clear();
+        dropped_ = 0;
+        return out;
+    }
+    const std::deque<std::string>& peek() const { return entries_; }
+    std::size_t dropped() const { return dropped_; }
 
 private:
-    std::vector<std::string> entries_;
+    std::size_t limit_;
+    std::deque<std::string> entries_;
+    std::size_t dropped_ = 0;
 };
 
 }  // namespace hc::platform

@@ -2,6 +2,7 @@
 // prints, and how a bad line ends the run.
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
 #include "tests/support/headless_run.h"
 
 namespace hc::test {
@@ -68,11 +69,44 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HeadlessBadLines,
     ::testing::Values(BadLine{"jump", "unknown command 'jump'"}, BadLine{"tick -1", "frame count"},
                       BadLine{"tick 1.5", "frame count"}, BadLine{"tick many", "not a number"},
-                      BadLine{"wait -2", "at least 0"}, BadLine{"tap r509/nothing_here", "names nothing"},
+                      BadLine{"wait -2", "above 0"}, BadLine{"tap r509/nothing_here", "names nothing"},
                       BadLine{"tap 1 2 3", "tap needs"}, BadLine{"get r509/start_cl", "PATH.FIELD"},
                       BadLine{"get r509/start_cl.colour", "no field 'colour'"}, BadLine{"state now", "argument"},
-                      BadLine{"dump r509/@NoSuchClass", "names nothing"}, BadLine{"tap r509/@[", "bad path"}),
+                      BadLine{"dump r509/@NoSuchClass", "names nothing"}, BadLine{"tap r509/@[", "bad path"},
+                      BadLine{"tick 0", "frame count"}, BadLine{"tick 108001", "more than an hour"},
+                      BadLine{"tick 10000000", "more than an hour"}, BadLine{"wait 0", "above 0"},
+                      BadLine{"wait 3600.01", "more than an hour"}, BadLine{"wait 1e7", "more than an hour"},
+                      BadLine{"wait 1e300", "more than an hour"}, BadLine{"wait 1e999", "not a number"},
+                      BadLine{"wait nan", "not a number"}, BadLine{"sync 61", "from 0 to 60"},
+                      BadLine{"bounds r509/@Picture[99999999999999999999]", "above 99999"},
+                      BadLine{"bounds r509/@Picture[100000]", "above 99999"}),
     [](const auto& info) { return "line" + std::to_string(info.index); });
+
+TEST(HeadlessCommands, LongLinesAndPathsAreRefusedAndAnHourIsTheMostOneCommandPlays) {
+    TempDir data;
+    // A line of megabytes is cut off where it crosses the limit, not read whole.
+    const auto longLine = runHeadless("tick 3\nstate\n# " + std::string(5 << 20, 'x') + "\nstate\n",
+                                      {"--data-dir", data.str()});
+    EXPECT_EQ(longLine.exitCode, 2);
+    EXPECT_EQ(longLine.lines.size(), 1u);
+    EXPECT_NE(longLine.err.find("line 3: longer than 4096 characters"), std::string::npos) << longLine.err;
+    const auto longPath = runHeadless("tick 3\nbounds r509/" + std::string(1100, 'a') + "\n",
+                                      {"--data-dir", data.str()});
+    EXPECT_EQ(longPath.exitCode, 2);
+    EXPECT_NE(longPath.err.find("longer than 1024"), std::string::npos) << longPath.err;
+    // The largest counts still play, frame for frame.
+    const auto r = runHeadless("tick 108000\nwait 3600\nstate\nquit\n", {"--data-dir", data.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.last()["screen"], "title");
+}
+
+TEST(HeadlessEvents, TheLogKeepsTheNewestAndCountsWhatItDropped) {
+    platform::EventLog log(3);
+    for (int i = 1; i <= 5; ++i) log.add("{\"n\":" + std::to_string(i) + "}");
+    EXPECT_EQ(log.take(), (std::vector<std::string>{R"({"dropped":2})", R"({"n":3})", R"({"n":4})", R"({"n":5})"}));
+    log.add(R"({"n":6})");
+    EXPECT_EQ(log.take(), std::vector<std::string>{R"({"n":6})"});  // the count starts again
+}
 
 }  // namespace
 }  // namespace hc::test

@@ -58,13 +58,68 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"unknown property", R"({"classes":{"box":{"frames":1,"layers":[{"spans":[{"frames":1,"shape":"rect","w":5,"h":5,"colour":"#fff"}]}]}}})",
                 "spans[0]", "unknown property 'colour'"},
         BadFile{"missing picture", R"({"classes":{"box":{"frames":1,"layers":[{"spans":[{"frames":1,"svg":"gone.svg","w":5,"h":5}]}]}}})",
-                "spans[0]", "'gone.svg' not found"}),
+                "spans[0]", "'gone.svg' not found"},
+        BadFile{"two billion frames", R"({"classes":{"box":{"frames":2000000000}}})", "classes.box",
+                "more than 10000"},
+        BadFile{"a span past any frame count",
+                R"({"classes":{"box":{"frames":3,"layers":[{"spans":[{"frames":[1,99999999999],"hotspot":"rect","w":5,"h":5}]}]}}})",
+                "spans[0]", "outside the class's 3 frames"},
+        BadFile{"a class that holds itself",
+                R"({"classes":{"a":{"frames":1,"layers":[{"spans":[{"frames":1,"clip":"b"}]}]},
+                               "b":{"frames":1,"layers":[{"spans":[{"frames":1,"clip":"a"}]}]}}})",
+                "classes.", "holds itself"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// Limits that take a large file to cross, made here rather than stored.
+TEST(Timeline, LimitsOfLayersSpansKeysNestingAndSizeStopTheLoad) {
+    auto repeat = [](const std::string& item, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out;
+    };
+    const std::string span = R"({"frames":1,"hotspot":"rect","w":5,"h":5})";
+    // Classes c0 to c{depth - 1}, each holding the one before it.
+    auto chain = [](int depth) {
+        std::string out = R"({"classes":{"c0":{"frames":1})";
+        for (int i = 1; i < depth; ++i)
+            out += ",\"c" + std::to_string(i) + R"(":{"frames":1,"layers":[{"spans":[{"frames":1,"clip":"c)" +
+                   std::to_string(i - 1) + "\"}]}]}";
+        return out + "}}";
+    };
+    const struct {
+        std::string text;
+        const char* fault;
+    } cases[] = {
+        {R"({"classes":{"box":{"frames":1,"layers":[)" + repeat(R"({"spans":[]})", kMaxLayers + 1) + "]}}}",
+         "more than 256 layers"},
+        {R"({"classes":{"box":{"frames":1,"layers":[{"spans":[)" + repeat(span, kMaxSpansPerLayer + 1) + "]}]}}}",
+         "more than 4096 spans"},
+        {R"({"classes":{"box":{"frames":2000,"layers":[{"spans":[{"frames":[1,2000],"shape":"rect","w":5,"h":5,"keys":[)" +
+             repeat(R"({"frame":2})", kMaxKeysPerSpan + 1) + "]}]}]}}}",
+         "more than 1024 keys"},
+        {chain(kMaxNesting + 1), "nested more than 32 deep"},
+        {std::string(kMaxTimelineFileBytes + 1, ' '), "larger than"},
+    };
+    for (const auto& c : cases) {
+        TimelineLibrary lib;
+        try {
+            lib.loadText(c.text, "big.json", "/nonexistent");
+            lib.validate();
+            ADD_FAILURE() << c.fault << ": accepted";
+        } catch (const TimelineError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+        }
+    }
+    // The deepest nesting allowed still loads.
+    TimelineLibrary lib;
+    lib.loadText(chain(kMaxNesting), "deep.json", "/nonexistent");
+    EXPECT_NO_THROW(lib.validate());
+}
 
 TEST(Timeline, KeysInterpolateWithTheirEaseAndAFirstFrameKeyRefinesTheSpan) {
     TimelineLibrary lib;
