@@ -36,7 +36,13 @@ Game::Game(Assets& assets, Services s, platform::AdService& ads, context::Settin
     runtime_.start("root");
 }
 
-Game::~Game() = default;
+Game::~Game() {
+    // A clear that the store refused gets one more try as the game ends.
+    try {
+        if (auto* g = gameClip()) g->progress.flush();
+    } catch (...) {
+    }
+}
 
 void Game::frame(bool pollNetwork) {
     if (pollNetwork) ctx_.http.poll();

@@ -20,6 +20,7 @@
 #include "platform/desktop/snapshot.h"
 #include "platform/file_store.h"
 #include "platform/headless/headless.h"
+#include "platform/reporting_store.h"
 #include "platform/sim_ad_service.h"
 
 namespace hc::app {
@@ -134,12 +135,13 @@ int main(int argc, char** argv) {
     }
 
     // Desktop play.
+    platform::ReportingStore reportingStore(fileStore, std::cerr);
     std::unique_ptr<platform::desktop::SdlAudio> audio;
     platform::desktop::SdlUrlOpener urls;
     std::unique_ptr<Game> game;
     try {
         audio = std::make_unique<platform::desktop::SdlAudio>(soundDir);
-        game = std::make_unique<Game>(*assets, Services{*audio, fileStore, curl, urls, device}, ads, settings, seed);
+        game = std::make_unique<Game>(*assets, Services{*audio, reportingStore, curl, urls, device}, ads, settings, seed);
     } catch (const std::exception& e) {
         std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
         return 1;

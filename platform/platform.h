@@ -44,6 +44,9 @@ public:
     virtual std::optional<std::map<std::string, std::string>> read(const std::string& store) = 0;
     // Durable on return when true.
     virtual bool write(const std::string& store, const std::map<std::string, std::string>& values) = 0;
+    // Why the last read or write failed, for the player and for tests; empty
+    // after a success or a missing store.
+    virtual std::string lastError() const { return {}; }
 };
 
 struct HttpResult {

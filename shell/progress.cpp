@@ -1,19 +1,30 @@
 #include "shell/progress.h"
 
+#include <algorithm>
 #include <map>
-#include <string>
 
 namespace hc::shell {
+
+std::optional<int> Progress::parse(const std::string& text, int lastStage) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    const auto last = text.find_last_not_of(" \t");
+    std::string_view digits(text.data() + first, last - first + 1);
+    const bool negative = digits[0] == '-';
+    if (digits[0] == '-' || digits[0] == '+') digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    if (negative) return 0;
+    // Past two digits and a bit, any value is beyond the last stage.
+    if (digits.size() > 4) return lastStage;
+    return std::min(std::stoi(std::string(digits)), lastStage);
+}
 
 void Progress::load() {
     try {
         if (auto stored = store_.read(kStoreName)) {
             auto it = stored->find(kKey);
-            if (it != stored->end()) {
-                std::size_t used = 0;
-                const int v = std::stoi(it->second, &used);
-                if (used == it->second.size() && v >= 0) clear_stage = v;
-            }
+            if (it != stored->end())
+                if (auto v = parse(it->second, lastStage_)) clear_stage = std::max(clear_stage, *v);
         }
     } catch (...) {
         // Unreadable progress reads as a first run.
@@ -21,15 +32,28 @@ void Progress::load() {
 }
 
 void Progress::cleared(int stage) {
-    if (clear_stage > stage) return;
+    if (stage >= clear_stage) {
+        clear_stage = stage;
+        unsaved_ = true;
+    }
+    if (unsaved_) save();
+}
+
+void Progress::flush() {
+    if (unsaved_) save();
+}
+
+void Progress::save() {
     try {
         auto values = store_.read(kStoreName).value_or(std::map<std::string, std::string>{});
-        values[kKey] = std::to_string(stage);
-        store_.write(kStoreName, values);
+        // What another run stored meanwhile is kept if it is higher.
+        if (auto it = values.find(kKey); it != values.end())
+            if (auto v = parse(it->second, lastStage_)) clear_stage = std::max(clear_stage, *v);
+        values[kKey] = std::to_string(clear_stage);
+        unsaved_ = !store_.write(kStoreName, values);
     } catch (...) {
-        // A store that fails to write still lets the player go on.
+        unsaved_ = true;
     }
-    clear_stage = stage;
 }
 
 }  // namespace hc::shell

@@ -8,7 +8,7 @@ namespace hc::shell {
 
 R509::R509(const engine::ClipClass* cls, context::GameContext& ctx, const std::vector<ItemDef>& items)
     : Clip(cls),
-      progress(ctx.store),
+      progress(ctx.store, kStageCount),
       sound(ctx.audio),
       ads(ctx, [this]() -> engine::Container* { return runtime() ? runtime()->root() : nullptr; }),
       links(ctx, [this] { seclick_se(); }),

@@ -45,8 +45,12 @@ bool RecordingStore::write(const std::string& store, const std::map<std::string,
         }
         vals[k] = v;
     }
-    log_.add(json{{"store_write", vals}}.dump());
-    return inner_.write(store, values);
+    // Logged after the write, so that a driver sees whether the progress is safe.
+    const bool ok = inner_.write(store, values);
+    nlohmann::ordered_json entry{{"store_write", vals}, {"ok", ok}};
+    if (!ok) entry["error"] = inner_.lastError();
+    log_.add(entry.dump());
+    return ok;
 }
 
 int RecordingHttp::get(const std::string& url, Done done) {

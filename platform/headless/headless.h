@@ -43,10 +43,28 @@ public:
         return inner_.read(store);
     }
     bool write(const std::string& store, const std::map<std::string, std::string>& values) override;
+    std::string lastError() const override { return inner_.lastError(); }
 
 private:
     EventLog& log_;
     Store& inner_;
+};
+
+// Progress kept for this run only (headless play without a data folder).
+class MemoryStore : public Store {
+public:
+    std::optional<std::map<std::string, std::string>> read(const std::string& store) override {
+        auto it = stores_.find(store);
+        if (it == stores_.end()) return std::nullopt;
+        return it->second;
+    }
+    bool write(const std::string& store, const std::map<std::string, std::string>& values) override {
+        stores_[store] = values;
+        return true;
+    }
+
+private:
+    std::map<std::string, std::map<std::string, std::string>> stores_;
 };
 
 class RecordingHttp : public Http {

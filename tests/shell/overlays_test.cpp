@@ -67,7 +67,7 @@ TEST_P(StoreRule, WrittenOnlyWhenNotBelowTheStoredValue) {
     for (const auto& e : f.takeEvents())
         if (e.find("store_write") != std::string::npos) {
             wrote = true;
-            EXPECT_EQ(e, R"({"store_write":{"clear_stage":)" + std::to_string(c.cleared) + "}}");
+            EXPECT_EQ(e, R"({"store_write":{"clear_stage":)" + std::to_string(c.cleared) + R"(},"ok":true})");
         }
     EXPECT_EQ(wrote, c.writes);
     EXPECT_EQ(f.g().clear_stage, c.after);

@@ -2,6 +2,12 @@
 // reads as nothing rather than as a wrong value.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,18 +44,55 @@ TEST(FileStore, WritesTheWholeFileInPlaceOfTheOldOneAndReadsItBack) {
     EXPECT_EQ(names, std::vector<std::string>{"r509save.txt"});
 }
 
-TEST(FileStore, OddFilesReadAsNothing) {
+struct OddText {
+    std::string text;
+    std::map<std::string, std::string> reads;
+};
+
+TEST(FileStore, ABadLineCostsOnlyItself) {
+    TempDir dir;
+    FileStore store(dir.str());
+    const OddText cases[] = {
+        {"clear_stage=12\ngarbage\n", {{"clear_stage", "12"}}},
+        {"garbage\nclear_stage=12", {{"clear_stage", "12"}}},  // no newline at the end
+        {"=5\nclear_stage=3\n", {{"clear_stage", "3"}}},
+        {"\r\n# a note\nclear_stage=7\r\nsound=\n", {{"clear_stage", "7"}, {"sound", ""}}},
+        {std::string("clear_stage=9\n\xff\xfe\0zz\n", 19), {{"clear_stage", "9"}}},
+        {"no equals sign at all", {}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(store.pathOf("r509save"), std::ios::binary | std::ios::trunc) << c.text;
+        const auto got = store.read("r509save");
+        ASSERT_TRUE(got) << c.text;
+        EXPECT_EQ(*got, c.reads) << c.text;
+    }
+}
+
+TEST(FileStore, OnlyARegularFileOfAtMost64KiBIsRead) {
     TempDir dir;
     FileStore store(dir.str());
     const fs::path file = store.pathOf("r509save");
-    const std::string odd[] = {"no equals sign\n", "=5\n", std::string(70 * 1024, 'x') + "=1\n"};
-    for (const auto& text : odd) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-        EXPECT_FALSE(store.read("r509save")) << text.substr(0, 20);
-    }
+    std::ofstream(file, std::ios::binary) << "clear_stage=5\n" << std::string(kMaxStoreFileBytes - 14, '#');
+    EXPECT_TRUE(store.read("r509save"));  // exactly at the limit
+    std::ofstream(file, std::ios::binary | std::ios::app) << "#";
+    EXPECT_FALSE(store.read("r509save"));
+    EXPECT_NE(store.lastError().find("larger than 65536 bytes"), std::string::npos) << store.lastError();
+    // A FIFO, a device and a folder in the file's place: refused at once, never waited on.
     fs::remove(file);
-    fs::create_directory(file);  // unreadable as a file
-    EXPECT_FALSE(store.read("r509save") && !store.read("r509save")->empty());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_FALSE(store.read("r509save"));
+    EXPECT_NE(store.lastError().find("not a regular file"), std::string::npos) << store.lastError();
+    fs::remove(file);
+    fs::create_symlink("/dev/zero", file);
+    EXPECT_FALSE(store.read("r509save"));
+    EXPECT_NE(store.lastError().find("not a regular file"), std::string::npos) << store.lastError();
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_FALSE(store.read("r509save"));
+    // A first run is no failure.
+    fs::remove(file);
+    EXPECT_FALSE(store.read("r509save"));
+    EXPECT_EQ(store.lastError(), "");
 }
 
 TEST(FileStore, AFailedWriteSaysSoAndKeepsTheOldFile) {
@@ -67,6 +110,81 @@ TEST(FileStore, AFailedWriteSaysSoAndKeepsTheOldFile) {
     EXPECT_EQ(slurp(store.pathOf("r509save")), "clear_stage=4\n");
     EXPECT_FALSE(fs::exists(dir.path().parent_path() / "escape.txt"));
 }
+
+// Fails one system call of the write with an errno, as a full disk, a
+// read-only folder or a failing device would.
+enum class Call { OpenTemp, Write, FsyncFile, Rename, OpenFolder, FsyncFolder };
+
+class FaultyOps : public FileOps {
+public:
+    FaultyOps(Call call, int err) : call_(call), err_(err) {}
+    bool armed = true;
+    int open(const char* path, int flags, mode_t mode) override {
+        const Call c = (flags & O_DIRECTORY) ? Call::OpenFolder : Call::OpenTemp;
+        if ((flags & O_CREAT) || (flags & O_DIRECTORY))
+            if (hit(c)) return -1;
+        return FileOps::open(path, flags, mode);
+    }
+    ssize_t write(int fd, const void* buf, std::size_t n) override {
+        // A short write first, as a filling disk gives, then the error.
+        if (armed && call_ == Call::Write && n > 1 && !shortDone_) {
+            shortDone_ = true;
+            return FileOps::write(fd, buf, 1);
+        }
+        return hit(Call::Write) ? -1 : FileOps::write(fd, buf, n);
+    }
+    int fsync(int fd) override {
+        struct stat st {};
+        ::fstat(fd, &st);
+        return hit(S_ISDIR(st.st_mode) ? Call::FsyncFolder : Call::FsyncFile) ? -1 : FileOps::fsync(fd);
+    }
+    int rename(const char* from, const char* to) override { return hit(Call::Rename) ? -1 : FileOps::rename(from, to); }
+
+private:
+    Call call_;
+    int err_;
+    bool shortDone_ = false;
+    bool hit(Call c) {
+        if (!armed || c != call_) return false;
+        errno = err_;
+        return true;
+    }
+};
+
+struct Fault {
+    Call call;
+    int err;
+    const char* says;
+    bool oldFileKept;  // the folder's flush fails after the new file is in place
+};
+
+class FileStoreFaults : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(FileStoreFaults, AreReportedWithTheirCauseAndLeaveNoTemporaryFile) {
+    const Fault& f = GetParam();
+    TempDir dir;
+    FaultyOps ops(f.call, f.err);
+    FileStore store(dir.str(), &ops);
+    ops.armed = false;
+    ASSERT_TRUE(store.write("r509save", {{"clear_stage", "4"}}));
+    ops.armed = true;
+    EXPECT_FALSE(store.write("r509save", {{"clear_stage", "5"}}));
+    EXPECT_NE(store.lastError().find(f.says), std::string::npos) << store.lastError();
+    EXPECT_NE(store.lastError().find(std::strerror(f.err)), std::string::npos) << store.lastError();
+    EXPECT_EQ(slurp(store.pathOf("r509save")), f.oldFileKept ? "clear_stage=4\n" : "clear_stage=5\n");
+    EXPECT_FALSE(fs::exists(store.pathOf("r509save") + ".tmp"));
+    ops.armed = false;
+    EXPECT_TRUE(store.write("r509save", {{"clear_stage", "5"}}));
+    EXPECT_EQ(store.lastError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disk, FileStoreFaults,
+    ::testing::Values(Fault{Call::OpenTemp, EROFS, "cannot create", true}, Fault{Call::Write, ENOSPC, "cannot write", true},
+                      Fault{Call::FsyncFile, EIO, "cannot flush", true}, Fault{Call::Rename, EIO, "cannot replace", true},
+                      Fault{Call::OpenFolder, EACCES, "to flush it", false},
+                      Fault{Call::FsyncFolder, EIO, "cannot flush", false}),
+    [](const auto& info) { return "call" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace hc::platform

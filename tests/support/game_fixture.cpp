@@ -12,8 +12,8 @@ app::Assets& shippedAssets() {
 }
 
 GameFixture::GameFixture(const std::string& platformName, const std::string& lang, const std::string& dataDir,
-                         const platform::CurlHttpOptions& httpOptions)
-    : files(dataDir.empty() ? (dir.path() / "data").string() : dataDir),
+                         const platform::CurlHttpOptions& httpOptions, platform::FileOps* fileOps)
+    : files(dataDir.empty() ? (dir.path() / "data").string() : dataDir, fileOps),
       audio(events, {{"Bgm01", 30.0}, {"SeClick", 0.05}, {"ItemGet", 0.74}}),
       store(events, files),
       curl(httpOptions),

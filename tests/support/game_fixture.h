@@ -21,7 +21,8 @@ app::Assets& shippedAssets();
 struct GameFixture {
     // `http` sets up the real client (a test server's CA file, short timeouts).
     explicit GameFixture(const std::string& platformName = "Linux", const std::string& lang = "en",
-                         const std::string& dataDir = "", const platform::CurlHttpOptions& http = {});
+                         const std::string& dataDir = "", const platform::CurlHttpOptions& http = {},
+                         platform::FileOps* fileOps = nullptr);
     TempDir dir;
     platform::EventLog events;
     platform::FileStore files;
