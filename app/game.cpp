@@ -28,7 +28,7 @@ Game::Game(Assets& assets, Services s, platform::AdService& ads, context::Settin
       runtime_(assets.library, seed) {
     services::registerServices(runtime_, ctx_);
     shell::registerShell(runtime_, ctx_, assets.items);
-    stages::registerStages(runtime_);
+    stages::registerStages(runtime_, assets.items);
     // Code that names a class the data lacks is caught here, not in play.
     for (const auto& name : runtime_.behaviourNames())
         if (!assets.library.find(name))

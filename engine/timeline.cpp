@@ -295,6 +295,15 @@ struct TimelineParser {
                 else fail(place + ".fields." + it.key(), "a field is a bool, number or string");
             }
         }
+        if (j.contains("labels")) {
+            if (!j["labels"].is_object()) fail(place + ".labels", "must be an object of frame numbers");
+            for (auto it = j["labels"].begin(); it != j["labels"].end(); ++it) {
+                const json& v = it.value();
+                if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > cls.frames)
+                    fail(place + ".labels." + it.key(), "a label names one of the class's frames");
+                cls.labels[it.key()] = v.get<int>();
+            }
+        }
         if (j.contains("layers")) {
             if (!j["layers"].is_array()) fail(place + ".layers", "must be a list");
             if (j["layers"].size() > kMaxLayers)

@@ -60,6 +60,7 @@ struct ClipClass {
     int frames = 1;
     std::vector<LayerDef> layers;        // back to front
     std::map<std::string, Value> fields; // initial named values (stage flags)
+    std::map<std::string, int> labels;   // frame labels: names for frames
     std::string file;                    // where it was authored
 };
 

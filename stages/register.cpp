@@ -1,15 +1,15 @@
 #include "stages/register.h"
 
-#include "stages/kit/kit.h"
-#include "stages/s01_03/register01_03.h"
-#include "stages/s04_06/register04_06.h"
+#include "stages/kit/cha_clips.h"
 
 namespace hc::stages {
 
-void registerStages(engine::Runtime& rt) {
+void registerStages(engine::Runtime& rt, const std::vector<shell::ItemDef>& items) {
     registerKit(rt);
-    registerStages01_03(rt);
-    registerStages04_06(rt);
+    auto book = std::make_shared<StageBook>();
+    defineStages(*book);
+    checkStages(*book, rt.library(), items);
+    registerBook(rt, book);
 }
 
 }  // namespace hc::stages

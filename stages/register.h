@@ -1,10 +1,19 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/runtime.h"
+#include "shell/item_table.h"
+#include "stages/kit/rules.h"
 
 namespace hc::stages {
 
-// Registers the behaviour classes of every stage and of the stage kit.
-void registerStages(engine::Runtime& rt);
+// Every stage's tables, from the stage files (stages/sNN_MM/stageNN.cpp,
+// each defining defineStageNN): the list is made by the build.
+void defineStages(StageBook& book);
+
+// Registers the behaviour classes of every stage and of the stage kit, after
+// checking every name of the stage tables (throws engine::TimelineError).
+void registerStages(engine::Runtime& rt, const std::vector<shell::ItemDef>& items);
 
 }  // namespace hc::stages

@@ -1,6 +1,7 @@
 #include "stages/kit/cha_clips.h"
 
-#include "stages/kit/kit.h"
+#include "engine/runtime.h"
+#include "stages/kit/rule_object.h"
 
 namespace hc::stages {
 
@@ -9,7 +10,7 @@ void ChaItemMc::frameScript(int) { stop(); }
 void ChaClip::showFedItem() {
     int fed = 0;
     for (engine::Container* c = parent(); c; c = c->parent())
-        if (auto* character = dynamic_cast<Character*>(c)) {
+        if (auto* character = dynamic_cast<RuleObject*>(c); character && character->rules().character) {
             fed = character->item_num;
             break;
         }
@@ -54,6 +55,25 @@ void PlaydLoop::describe(engine::FieldSink& out) const { out.field("playd", play
 void Cha190::firstFrame() {
     stop();
     playd = true;
+}
+
+}  // namespace hc::stages
+
+namespace hc::stages {
+
+namespace {
+template <class T> engine::ClipFactory plain() {
+    return [](const engine::ClipClass* cls) { return std::make_shared<T>(cls); };
+}
+}  // namespace
+
+void registerKit(engine::Runtime& rt) {
+    rt.registerClass("cha_127", plain<Cha127>());
+    rt.registerClass("cha_152", plain<Cha152>());
+    rt.registerClass("cha_160", plain<Cha160>());
+    rt.registerClass("cha_183", plain<Cha183>());
+    rt.registerClass("cha_190", plain<Cha190>());
+    rt.registerClass("cha_item_mc", plain<ChaItemMc>());
 }
 
 }  // namespace hc::stages

@@ -4,6 +4,10 @@
 
 #include "engine/clip.h"
 
+namespace hc::engine {
+class Runtime;
+}
+
 namespace hc::stages {
 
 // Item N on frame N; it only ever rests where it is sent.
@@ -79,5 +83,9 @@ public:
 protected:
     void firstFrame() override;
 };
+
+// The kit's own clip classes (the character animation clips). Called once,
+// before the stages.
+void registerKit(engine::Runtime& rt);
 
 }  // namespace hc::stages

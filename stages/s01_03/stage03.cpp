@@ -1,75 +1,27 @@
 // Stage 3: week-old water makes the plant bear a fruit.
-#include "stages/kit/kit.h"
-#include "stages/s01_03/register01_03.h"
+#include "stages/kit/rules.h"
 
 namespace hc::stages {
 
-namespace {
+void defineStage03(StageBook& book) {
+    Stage& st = book.stage(3);
 
-// The glass of water on its stand.
-class St003_01_139 : public StageObject {
-public:
-    using StageObject::StageObject;
+    // The glass of water on its stand; once taken it stays gone.
+    st.object("st003_01_139")
+        .frame(1, {stop, arm("cl_1"), when(flag("st003_01_flg") == 1, {hide("st003_04"), go(2)})})
+        .every_other_frame({stop})
+        .press("cl_1", {1}, flag("st003_01_flg") == 0,
+               {pick_up("week_old_water"), set(flag("st003_01_flg"), 1), hide("st003_04"), go(2)});
 
-protected:
-    void frameScript(int frame) override {
-        stop();
-        if (frame != 1) return;
-        arm("cl_1", &St003_01_139::cl_1_down);
-        if (flag("st003_01_flg") == 1) {
-            hide("st003_04");
-            gotoAndStop(2);
-        }
-    }
+    // The plant: bare, watered with its fruit, the fruit gone. The water stays selected.
+    st.object("st003_02_140")
+        .frame(1, {stop, take_main, arm("cl_1")})
+        .frame(2, {stop, arm("cl_2")})
+        .every_other_frame({stop})
+        .press("cl_1", {1}, selected("week_old_water"), {set(flag("st003_02_flg"), 1), go(2)})
+        .press("cl_2", {2}, flag("st003_02_flg") == 1, {pick_up("tasty_fruit"), set(flag("st003_02_flg"), 2), go(3)});
 
-private:
-    void cl_1_down() {
-        if (flag("st003_01_flg") != 0) return;
-        if (!pickUp(5)) return;  // week-old water
-        setFlag("st003_01_flg", 1);
-        hide("st003_04");
-        gotoAndStop(2);
-    }
-};
-
-// The plant: bare, watered with its fruit, the fruit gone. The water stays selected.
-class St003_02_140 : public StageObject {
-public:
-    using StageObject::StageObject;
-
-protected:
-    void frameScript(int frame) override {
-        stop();
-        if (frame == 1) {
-            takeMain();
-            arm("cl_1", &St003_02_140::cl_1_down);
-        } else if (frame == 2) {
-            arm("cl_2", &St003_02_140::cl_2_down);
-        }
-    }
-
-private:
-    void cl_1_down() {
-        if (!selectedIs(5)) return;
-        setFlag("st003_02_flg", 1);
-        gotoAndStop(2);
-    }
-
-    void cl_2_down() {
-        if (flag("st003_02_flg") != 1) return;
-        if (!pickUp(6)) return;  // tasty-looking fruit
-        setFlag("st003_02_flg", 2);
-        gotoAndStop(3);
-    }
-};
-
-}  // namespace
-
-void registerStage03(engine::Runtime& rt) {
-    registerObject<St003_01_139>(rt, "st003_01_139");
-    registerObject<St003_02_140>(rt, "st003_02_140");
-    registerCharacter(rt, "st003_03_141", kDelayEarly, {{5, 2, 4, false},   // old water
-                                                       {6, 5, 7, true}});  // fruit
+    st.character("st003_03_141", kDelayEarly, {{"week_old_water", 2, 4, fails}, {"tasty_fruit", 5, 7, clears}});
 }
 
 }  // namespace hc::stages

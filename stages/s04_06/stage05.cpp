@@ -1,96 +1,40 @@
 // Stage 5: the axe cuts the log open; the lasso and the squirrel fetch the
 // strawberry down from the rock. The axe on the rope spoils it.
-#include "stages/kit/kit.h"
-#include "stages/s04_06/parts.h"
-#include "stages/s04_06/register04_06.h"
+#include "stages/kit/rules.h"
 
 namespace hc::stages {
 
-namespace {
+void defineStage05(StageBook& book) {
+    Stage& st = book.stage(5);
 
-constexpr int kAxe = 10;
-constexpr int kSquirrel = 11;
-constexpr int kLasso = 12;
-constexpr int kStrawberry = 13;
+    item_store(st, "st005_02_174", "axe");
 
-// The log: three cuts with the axe, which stays selected, then what was
-// inside it.
-class St005_01_175 : public StageObject {
-public:
-    using StageObject::StageObject;
+    // The log: three cuts with the axe, which stays selected, then what was inside it.
+    st.object("st005_01_175")
+        .frame(1, {stop, take_main, arm("cl_1")})
+        .frame(2, {stop, arm("cl_2")})
+        .frame(3, {stop, arm("cl_3")})
+        .frame(4, {stop, arm("cl_4")})
+        .every_other_frame({stop})
+        .press("cl_1", {1}, selected("axe"), {go(2)})
+        .press("cl_2", {2}, selected("axe"), {go(3)})
+        .press("cl_3", {3}, selected("axe"), {go(4)})
+        .press("cl_4", {4}, {pick_up({"squirrel", "lasso"}), go(5)});
 
-protected:
-    void frameScript(int frame) override {
-        stop();
-        switch (frame) {
-        case 1: takeMain(); arm("cl_1", &St005_01_175::cut); break;
-        case 2: arm("cl_2", &St005_01_175::cut); break;
-        case 3: arm("cl_3", &St005_01_175::cut); break;
-        case 4: arm("cl_4", &St005_01_175::cl_4_down); break;
-        default: break;
-        }
-    }
+    // The tall rock with the strawberry on top.
+    st.object("st005_04_178")
+        .frame(1, {stop, take_main, arm("cl_1")})
+        .frame(2, {stop, arm("cl_2")})
+        .frame(3, {play_on})  // the squirrel climbs the rope
+        .frame(35, {stop, arm("cl_3")})
+        .frames(36, 37, {stop})
+        .press("cl_1", {1}, selected("lasso"), {use_up, go(2)})
+        .press("cl_2", {2}, selected("squirrel"), {use_up, play_from(3)})
+        .press("cl_2", {2}, selected("axe"), {use_up, go(37)})  // the rope is cut: no way up any more
+        .press("cl_3", {35}, {pick_up("strawberry"), step});
 
-private:
-    // cl_1, cl_2 and cl_3: each cut moves one frame on.
-    void cut() {
-        if (selectedIs(kAxe)) gotoAndStop(currentFrame() + 1);
-    }
-
-    void cl_4_down() {
-        if (!pickUpTogether({kSquirrel, kLasso})) return;
-        gotoAndStop(5);
-    }
-};
-
-// The tall rock with the strawberry on top.
-class St005_04_178 : public StageObject {
-public:
-    using StageObject::StageObject;
-
-protected:
-    void frameScript(int frame) override {
-        switch (frame) {
-        case 1: stop(); takeMain(); arm("cl_1", &St005_04_178::cl_1_down); break;
-        case 2: stop(); arm("cl_2", &St005_04_178::cl_2_down); break;
-        case 3: play(); break;  // the squirrel climbs the rope
-        case 35: stop(); arm("cl_3", &St005_04_178::cl_3_down); break;
-        case 36: case 37: stop(); break;
-        default: break;
-        }
-    }
-
-private:
-    void cl_1_down() {
-        if (!selectedIs(kLasso)) return;
-        useUp();
-        gotoAndStop(2);
-    }
-
-    void cl_2_down() {
-        if (selectedIs(kSquirrel)) {
-            useUp();
-            gotoAndPlay(3);
-        } else if (selectedIs(kAxe)) {
-            useUp();  // the rope is cut: no way up any more
-            gotoAndStop(37);
-        }
-    }
-
-    void cl_3_down() {
-        if (!pickUp(kStrawberry)) return;
-        nextFrame();
-    }
-};
-
-}  // namespace
-
-void registerStage05(engine::Runtime& rt) {
-    registerObject<ItemStore<kAxe>>(rt, "st005_02_174");
-    registerObject<St005_01_175>(rt, "st005_01_175");
-    registerObject<St005_04_178>(rt, "st005_04_178");
-    registerCharacter(rt, "st005_03_chara_182", kDelayLate,
-                      {{kAxe, 2, 4, false}, {kStrawberry, 5, 7, true}, {kSquirrel, 8, 10, false}, {kLasso, 11, 13, false}});
+    st.character("st005_03_chara_182", kDelayLate,
+                 {{"axe", 2, 4, fails}, {"strawberry", 5, 7, clears}, {"squirrel", 8, 10, fails}, {"lasso", 11, 13, fails}});
 }
 
 }  // namespace hc::stages

@@ -1,103 +1,38 @@
 // Stage 6: one ice cream, and only the critter should have it. The dog and
 // the oven are traps.
-#include <string>
-
-#include "stages/kit/kit.h"
-#include "stages/s04_06/parts.h"
-#include "stages/s04_06/register04_06.h"
+#include "stages/kit/rules.h"
 
 namespace hc::stages {
 
-namespace {
+void defineStage06(StageBook& book) {
+    Stage& st = book.stage(6);
 
-constexpr int kIceCream = 14;
+    item_store(st, "st006_02_188", "ice_cream");
 
-// The dog in its basket: it takes the ice cream, and play is lost a little
-// later with the overlay above everything, arrows and bar still shown.
-class St006_01_185 : public StageObject {
-public:
-    using StageObject::StageObject;
-    std::shared_ptr<engine::Timer> timer;
+    // The dog in its basket: it takes the ice cream, and play is lost a little
+    // later with the overlay above everything, arrows and bar still shown.
+    st.object("st006_01_185")
+        .frame(1, {stop, take_main, make_timer(kDelayLate), arm("cl_1")})
+        .frame(2, {stop, start_timer})
+        .frame(3, {stop, game_over_top})
+        .every_other_frame({stop})
+        .press("cl_1", {1}, selected("ice_cream"), {use_up, go(2)});
 
-    void describe(engine::FieldSink& out) const override {
-        StageObject::describe(out);
-        describeTimer(out, timer);
-    }
+    // The oven: the ice cream melts in it and play ends at once, back on the
+    // critter's page.
+    st.object("st006_04_187")
+        .frame(1, {stop, take_main, arm("cl_1")})
+        .frame(2, {stop, arm("cl_2")})
+        .frame(3, {stop, page_snap, end_play, go(sibling("chara"), 2)})
+        .every_other_frame({stop})
+        .press("cl_1", {1}, {go(2)})
+        .press("cl_2", {2}, selected("ice_cream"), {use_up, step});
 
-protected:
-    void frameScript(int frame) override {
-        stop();
-        if (frame == 1) {
-            takeMain();
-            timer = makeTimer(kDelayLate, [this] { nextFrame(); });
-            arm("cl_1", &St006_01_185::cl_1_down);
-        } else if (frame == 2) {
-            timer->start();
-        } else if (frame == 3) {
-            main().gameover_add_top();
-        }
-    }
-
-private:
-    void cl_1_down() {
-        if (!selectedIs(kIceCream)) return;
-        useUp();
-        gotoAndStop(2);
-    }
-};
-
-// The oven: the ice cream melts in it and play ends at once, back on the
-// critter's page.
-class St006_04_187 : public StageObject {
-public:
-    using StageObject::StageObject;
-
-protected:
-    void frameScript(int frame) override {
-        stop();
-        if (frame == 1) {
-            takeMain();
-            arm("cl_1", &St006_04_187::cl_1_down);
-        } else if (frame == 2) {
-            arm("cl_2", &St006_04_187::cl_2_down);
-        } else if (frame == 3) {
-            main().st_mc_mov_clear();
-            main().game_overclear();
-            container().childAs<engine::Clip>("chara").gotoAndStop(2);
-        }
-    }
-
-private:
-    void cl_1_down() { gotoAndStop(2); }
-
-    void cl_2_down() {
-        if (!selectedIs(kIceCream)) return;
-        useUp();
-        nextFrame();
-    }
-};
-
-// Any press fails unless it brings the ice cream.
-class St006_chara_189 : public TableCharacter {
-public:
-    explicit St006_chara_189(const engine::ClipClass* cls)
-        : TableCharacter(cls, kDelayLate, {{kNoFeed, 2, 3, false},  // cross, and no ice cream
-                                           {kIceCream, 5, 7, true}}) {}
-
-protected:
-    void cl_1_down() override {
-        gotoAndStop(2);
-        TableCharacter::cl_1_down();
-    }
-};
-
-}  // namespace
-
-void registerStage06(engine::Runtime& rt) {
-    registerObject<ItemStore<kIceCream>>(rt, "st006_02_188");
-    registerObject<St006_01_185>(rt, "st006_01_185");
-    registerObject<St006_04_187>(rt, "st006_04_187");
-    registerObject<St006_chara_189>(rt, "st006_chara_189");
+    // Any press fails unless it brings the ice cream: both moves happen in the
+    // one press, so only the clear run shows.
+    st.character("st006_chara_189", kDelayLate, {{"", 2, 3, fails}, {"", 5, 7, clears}})
+        .press("cl_1", {1}, selected("ice_cream"), {go(2), feed("ice_cream", 5)})
+        .press("cl_1", {1}, otherwise, {go(2)});
 }
 
 }  // namespace hc::stages

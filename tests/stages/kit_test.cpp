@@ -1,35 +1,20 @@
-// The stage object kit: the bar words every stage handler is told in, the
-// character's timers, and the character animation clips.
+// The stage object kit: rows as the tables tell them, the full-bar rule, the
+// character's timers, the animation clips, and the start-up check of the tables.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
+#include <functional>
 
 #include "stages/kit/cha_clips.h"
-#include "stages/kit/kit.h"
+#include "stages/kit/rule_object.h"
 #include "tests/support/game_fixture.h"
 
 namespace hc::test {
 namespace {
 
-using stages::Character;
-using stages::StageObject;
-
-// A bare stage object in the stage container, so the kit's words can be called directly.
-struct Probe : StageObject {
-    using StageObject::StageObject;
-    using StageObject::deselect;
-    using StageObject::pickUp;
-    using StageObject::roomFor;
-    using StageObject::selectedIs;
-    using StageObject::turnInto;
-    using StageObject::useUp;
-};
-
-// A character that only holds what was fed, for the animation clips to read.
-struct Fed : Character {
-    using Character::Character;
-    void cl_1_down() override {}
-};
+using namespace hc::stages;
 
 std::vector<int> ids(const shell::R509& g) {
     std::vector<int> out;
@@ -41,81 +26,150 @@ int itemGets(const std::vector<std::string>& events) {
     return static_cast<int>(std::count(events.begin(), events.end(), R"({"sound":"ItemGet","volume":1.0})"));
 }
 
-struct KitWords : ::testing::Test {
+// Stage 1's basket played from a table the test writes, in the real stage
+// container, so rows can be pressed directly.
+struct KitRows : ::testing::Test {
     GameFixture f;
     shell::R509* g = nullptr;
-    std::shared_ptr<Probe> probe;
+    StageBook book;
+    ObjectRules* rules = nullptr;
+    std::shared_ptr<RuleObject> probe;
+
     void SetUp() override {
         f.toStage(1);
         g = &f.g();
-        probe = std::make_shared<Probe>(nullptr);
+    }
+    // The rows of the probe: its frame 1 arms cl_1, which runs `rows`.
+    void make(const std::function<void(ObjectRules&)>& rows) {
+        rules = &book.stage(1).object("st001_01_124").frame(1, {stop, arm("cl_1")}).every_other_frame({stop});
+        rows(*rules);
+        checkStages(book, f.game->runtime().library(), shippedAssets().items);
+        probe = std::make_shared<RuleObject>(&f.game->runtime().library().get("st001_01_124"), rules);
         f.clipAt("r509/st001mc").addChild(probe);
         f.takeEvents();
     }
-    void fill(std::initializer_list<int> slots) {
-        std::size_t i = 0;
-        for (int id : slots) g->itemh_arr[i++] = id ? g->record(id) : nullptr;
+    void fill(std::vector<int> slots, int selected = -1) {
+        for (std::size_t i = 0; i < slots.size(); ++i) g->itemh_arr[i] = slots[i] ? g->record(slots[i]) : nullptr;
+        g->item_s = selected;
     }
+    int ran() const { return f.clipAt("r509/st001mc").intVar("st001_02_flg"); }
 };
 
-TEST_F(KitWords, PickUpIsAllOrNothingSoAFullBarLeavesNoTrace) {
-    fill({10, 11, 0, 12, 13});
-    EXPECT_TRUE(probe->roomFor(1));
-    EXPECT_FALSE(probe->roomFor(2));
-    EXPECT_FALSE(probe->pickUp({7, 8}));  // two items, one empty slot
-    EXPECT_EQ(ids(*g), (std::vector<int>{10, 11, 0, 12, 13}));
-    EXPECT_EQ(itemGets(f.takeEvents()), 0);
+struct BarCase {
+    const char* label;
+    Words effects;
+    std::vector<int> before;
+    int selected;
+    std::vector<int> after;  // empty: the press left no trace
+    int sounds;
+};
 
-    g->item_s = 1;
-    EXPECT_TRUE(probe->pickUp(7));
-    EXPECT_EQ(ids(*g), (std::vector<int>{10, 11, 7, 12, 13}));
-    EXPECT_EQ(g->item_s, 1);  // the selection does not change
-    EXPECT_EQ(itemGets(f.takeEvents()), 1);
-    EXPECT_FALSE(probe->pickUp(8));
-    EXPECT_EQ(itemGets(f.takeEvents()), 0);
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.label; }
 
-    fill({0, 11, 0, 12, 0});
-    EXPECT_TRUE(probe->pickUp({7, 8}));
-    EXPECT_EQ(ids(*g), (std::vector<int>{7, 11, 8, 12, 0}));
-    EXPECT_EQ(itemGets(f.takeEvents()), 2);
+class KitFullBar : public KitRows, public ::testing::WithParamInterface<BarCase> {};
+
+// The rule is the kit's, not each row's: a row whose items do not fit runs
+// no effect at all, and one that frees its own slot first always fits.
+TEST_P(KitFullBar, ARowRunsWholeOrLeavesNoTrace) {
+    const BarCase& c = GetParam();
+    make([&](ObjectRules& o) {
+        Words effects = c.effects;
+        effects.push_back(set(flag("st001_02_flg"), 1));
+        o.press("cl_1", {1}, always, effects);
+    });
+    fill(c.before, c.selected);
+    probe->press("cl_1");
+    if (c.after.empty()) {
+        EXPECT_EQ(ids(*g), c.before);
+        EXPECT_EQ(g->item_s, c.selected);
+        EXPECT_EQ(ran(), 0);
+    } else {
+        EXPECT_EQ(ids(*g), c.after);
+        EXPECT_EQ(ran(), 1);
+    }
+    EXPECT_EQ(itemGets(f.takeEvents()), c.sounds);
 }
 
-TEST_F(KitWords, SelectedItemUseUpDeselectAndTurnInto) {
-    fill({0, 0, 0, 4, 0});
-    EXPECT_FALSE(probe->selectedIs(4));  // nothing selected
-    g->item_s = 3;
-    EXPECT_TRUE(probe->selectedIs(4));
-    EXPECT_FALSE(probe->selectedIs(3));
-    g->item_s = 2;  // an empty slot holds no item
-    EXPECT_FALSE(probe->selectedIs(4));
+// Items: 4 apple, 3 hammer, 9 grapes, 20 sharpened machete.
+INSTANTIATE_TEST_SUITE_P(
+    Kit, KitFullBar,
+    ::testing::Values(
+        BarCase{"PickUpIntoTheLastFreeSlot", {pick_up("apple")}, {10, 11, 0, 12, 13}, 1, {10, 11, 4, 12, 13}, 1},
+        BarCase{"PickUpIntoAFullBar", {pick_up("apple")}, {10, 11, 8, 12, 13}, 1, {}, 0},
+        BarCase{"TwoItemsOneFreeSlot", {pick_up({"apple", "hammer"})}, {10, 11, 0, 12, 13}, -1, {}, 0},
+        BarCase{"TwoItemsOneSound", {pick_up({"apple", "hammer"})}, {0, 11, 0, 12, 0}, -1, {4, 11, 3, 12, 0}, 1},
+        BarCase{"TurnIntoOnAFullBarTakesTheSlotJustEmptied", {turn_into("grapes")}, {10, 11, 8, 12, 13}, 3,
+                {10, 11, 8, 9, 13}, 1},
+        BarCase{"TurnIntoTakesTheFirstEmptySlot", {turn_into("sharp_machete")}, {9, 0, 8, 4, 0}, 3, {9, 20, 8, 0, 0}, 1},
+        BarCase{"UseUpFirstFreesASlot", {use_up, pick_up("apple")}, {10, 11, 8, 12, 13}, 0, {4, 11, 8, 12, 13}, 1},
+        BarCase{"PickUpBeforeTheUseUpDoesNotFit", {pick_up("apple"), use_up}, {10, 11, 8, 12, 13}, 0, {}, 0},
+        BarCase{"UseUpWithNothingSelectedFreesNothing", {use_up, pick_up("apple")}, {10, 11, 8, 12, 13}, -1, {}, 0},
+        BarCase{"AnEmptySelectedSlotFreesNothing", {use_up, pick_up("apple")}, {10, 0, 8, 12, 13}, 1,
+                {10, 4, 8, 12, 13}, 1},
+        BarCase{"ABlockThatMayRunCountsItsItems", {when(flag("st001_01_flg") == 1, {pick_up("apple")})},
+                {10, 11, 8, 12, 13}, -1, {}, 0},
+        BarCase{"StoreHasNoSound", {store("apple")}, {0, 0, 0, 0, 0}, -1, {4, 0, 0, 0, 0}, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
 
-    g->item_s = 3;
-    probe->deselect();
-    EXPECT_EQ(g->item_s, -1);
-    EXPECT_EQ(ids(*g), (std::vector<int>{0, 0, 0, 4, 0}));
-
-    // The new item takes the first empty slot, not necessarily the one just emptied.
-    fill({9, 0, 8, 4, 0});
-    g->item_s = 3;
-    probe->turnInto(20);
-    EXPECT_EQ(ids(*g), (std::vector<int>{9, 20, 8, 0, 0}));
-    EXPECT_EQ(g->item_s, -1);
-    // On a full bar the slot just emptied takes it.
-    fill({9, 10, 8, 4, 11});
-    g->item_s = 3;
-    probe->turnInto(20);
-    EXPECT_EQ(ids(*g), (std::vector<int>{9, 10, 8, 20, 11}));
-    EXPECT_EQ(itemGets(f.takeEvents()), 2);
-
-    g->item_s = 0;
-    probe->useUp();
-    EXPECT_EQ(ids(*g), (std::vector<int>{0, 10, 8, 20, 11}));
-    EXPECT_EQ(g->item_s, -1);
+// A press runs the first row that holds, and only that one.
+TEST_F(KitRows, TheFirstRowThatHoldsRunsAndNoLaterOne) {
+    make([](ObjectRules& o) {
+        o.press("cl_1", {1}, flag("st001_01_flg") == 1, {go(3)})
+            .press("cl_1", {1}, otherwise, {set(flag("st001_01_flg"), 1)});
+    });
+    probe->press("cl_1");
+    EXPECT_EQ(probe->currentFrame(), 1);
+    EXPECT_EQ(f.clipAt("r509/st001mc").intVar("st001_01_flg"), 1);
+    probe->press("cl_1");
+    EXPECT_EQ(probe->currentFrame(), 3);
+    probe->press("cl_1");  // cl_1 acts in frame 1 only
+    EXPECT_EQ(probe->currentFrame(), 3);
 }
+
+struct CondCase {
+    const char* label;
+    Cond cond;
+    std::vector<int> bar;
+    int selected;
+    int flag1;
+    bool holds;
+};
+
+void PrintTo(const CondCase& c, std::ostream* os) { *os << c.label; }
+
+class KitConditions : public KitRows, public ::testing::WithParamInterface<CondCase> {};
+
+TEST_P(KitConditions, HoldOnTheSelectionAndTheFlags) {
+    const CondCase& c = GetParam();
+    make([&](ObjectRules& o) { o.press("cl_1", {1}, c.cond, {set(flag("st001_02_flg"), 1)}); });
+    fill(c.bar, c.selected);
+    f.clipAt("r509/st001mc").setVar("st001_01_flg", c.flag1);
+    probe->press("cl_1");
+    EXPECT_EQ(ran(), c.holds ? 1 : 0);
+    EXPECT_EQ(g->item_s, c.selected);  // a test never moves the selection
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kit, KitConditions,
+    ::testing::Values(CondCase{"SelectedItem", selected("apple"), {0, 4, 0, 0, 0}, 1, 0, true},
+                      CondCase{"AnotherItemSelected", selected("hammer"), {0, 4, 0, 0, 0}, 1, 0, false},
+                      CondCase{"NothingSelectedIsNoItem", selected("apple"), {0, 4, 0, 0, 0}, -1, 0, false},
+                      CondCase{"AnEmptySelectedSlotIsNoItem", selected("apple"), {0, 4, 0, 0, 0}, 2, 0, false},
+                      CondCase{"NothingSelected", nothing_selected, {0, 4, 0, 0, 0}, 2, 0, true},
+                      CondCase{"SomethingSelected", nothing_selected, {0, 4, 0, 0, 0}, 1, 0, false},
+                      CondCase{"FlagAtLeast", flag("st001_01_flg") >= 2, {}, -1, 2, true},
+                      CondCase{"FlagBelow", flag("st001_01_flg") >= 2, {}, -1, 1, false},
+                      CondCase{"Both", flag("st001_01_flg") != 0 && selected("apple"), {4}, 0, 1, true},
+                      CondCase{"OnlyOne", flag("st001_01_flg") != 0 && selected("apple"), {4}, 0, 0, false},
+                      CondCase{"Either", flag("st001_01_flg") < 0 || !selected("hammer"), {4}, 0, 0, true},
+                      CondCase{"FrameOfTheObject", frame_of(Target{}) == 1, {}, -1, 0, true},
+                      CondCase{"AHook", check("odd flag", [](RuleObject& o) { return o.container().intVar("st001_01_flg") % 2; }),
+                               {}, -1, 3, true}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // The waiting frame's timer: each timed frame stops and starts it again, so a
 // run with two timed frames of 2 s reaches its last frame 4 s after the feed.
-TEST_F(KitWords, TimedFramesStepOnAfterTheirDelayAndAFeedEmptiesTheBarAtOnce) {
+TEST_F(KitRows, TimedFramesStepOnAfterTheirDelayAndAFeedEmptiesTheBarAtOnce) {
     auto& chara = f.clipAt("r509/st001mc/@st001_03_125");
     f.tap("r509/st001mc/@st001_01_124/cl_1");
     f.tap("r509/st001mc/@st001_01_124/cl_2_1");
@@ -125,7 +179,7 @@ TEST_F(KitWords, TimedFramesStepOnAfterTheirDelayAndAFeedEmptiesTheBarAtOnce) {
     f.tap("r509/st001mc/@st001_03_125/cl_1");
     // Before any frame is drawn: bar emptied and hidden, the fed item kept.
     EXPECT_EQ(chara.currentFrame(), 6);
-    EXPECT_EQ(dynamic_cast<Character&>(chara).item_num, 2);
+    EXPECT_EQ(dynamic_cast<RuleObject&>(chara).item_num, 2);
     EXPECT_EQ(g->item_s, -1);
     EXPECT_EQ(ids(*g), (std::vector<int>{0, 0, 0, 0, 0}));
     EXPECT_FALSE(g->moveb_tf);
@@ -148,11 +202,14 @@ TEST_F(KitWords, TimedFramesStepOnAfterTheirDelayAndAFeedEmptiesTheBarAtOnce) {
 
 // --- character animation clips ---------------------------------------------------
 
-struct KitChaClips : KitWords {
-    std::shared_ptr<Fed> fed;
+struct KitChaClips : ::testing::Test {
+    GameFixture f;
+    ObjectRules fedRules{"fed", 1, {}};
+    std::shared_ptr<RuleObject> fed;
     void SetUp() override {
-        KitWords::SetUp();
-        fed = std::make_shared<Fed>(nullptr);
+        f.toStage(1);
+        fedRules.character = true;
+        fed = std::make_shared<RuleObject>(nullptr, &fedRules);
         fed->item_num = 7;
         f.clipAt("r509/st001mc").addChild(fed);
     }
@@ -168,6 +225,8 @@ struct LoopCase {
     const char* cls;
     int loopFirst, loopLast;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.cls; }
 
 class KitPlaydLoops : public KitChaClips, public ::testing::WithParamInterface<LoopCase> {};
 
@@ -251,6 +310,128 @@ TEST_F(KitChaClips, ItemClipShowsEveryItemOnItsOwnFrame) {
         EXPECT_EQ(pic->picture()->tint.a, want->tint.a);
     }
 }
+
+// --- the start-up check ------------------------------------------------------------
+
+// A stage of two objects: a box (cl_1 on frame 1, cl_2 on frames 2-3, the
+// clip child `lid`, the field `count`, the label `open`) and a character.
+constexpr const char* kCheckTimelines = R"({"classes": {
+  "r509_1": {"frames": 7, "layers": [{"name": "s", "spans": [{"frames": 6, "name": "st001mc", "clip": "tst_mc"}]}]},
+  "tst_mc": {"frames": 1, "fields": {"tst_flg": 0},
+             "layers": [{"name": "o", "spans": [{"frames": 1, "clip": "tst_box"}, {"frames": 1, "name": "chara", "clip": "tst_chara"}]}]},
+  "tst_box": {"frames": 3, "fields": {"count": 0}, "labels": {"open": 2},
+              "layers": [{"name": "h", "spans": [
+                {"frames": 1, "name": "cl_1", "hotspot": "rect", "w": 50, "h": 50},
+                {"frames": [2, 3], "name": "cl_2", "hotspot": "rect", "w": 50, "h": 50},
+                {"frames": [1, 3], "name": "lid", "clip": "tst_lid"}]}]},
+  "tst_lid": {"frames": 2},
+  "tst_chara": {"frames": 4, "layers": [{"name": "h", "spans": [{"frames": 1, "name": "cl_1", "hotspot": "rect", "w": 50, "h": 50}]}]},
+  "tst_loose": {"frames": 1}
+}})";
+
+// A well-formed box, with the last row left to each case.
+ObjectRules& box(Stage& st) {
+    return st.object("tst_box")
+        .frame(1, {stop, take_main, arm("cl_1")})
+        .frame("open", {stop, arm("cl_2")})
+        .press("cl_1", {1}, selected("apple") && flag("tst_flg") == 0, {use_up, go("open"), hide("lid")})
+        .press("cl_2", {2, 3}, field("count") < 2, {add(field("count"), 1), go("lid", 2), pick_up("hammer")});
+}
+
+struct CheckCase {
+    const char* label;
+    std::function<void(StageBook&)> write;
+    std::vector<std::string> fault;  // fragments of the message; empty: no fault
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.label; }
+
+class KitCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(KitCheck, AWrongNameStopsStartUpWithTheFileAndTheName) {
+    engine::TimelineLibrary lib;
+    lib.loadText(kCheckTimelines, "stages/tst.json", "/nonexistent");
+    StageBook book;
+    GetParam().write(book);
+    std::string message;
+    try {
+        checkStages(book, lib, shippedAssets().items);
+    } catch (const engine::TimelineError& e) {
+        message = e.what();
+    }
+    if (GetParam().fault.empty()) {
+        EXPECT_EQ(message, "");
+        return;
+    }
+    EXPECT_NE(message.find("stages/kit_test.cpp:"), std::string::npos) << message;
+    for (const std::string& part : GetParam().fault) EXPECT_NE(message.find(part), std::string::npos) << message;
+}
+
+Stage& st(StageBook& b) { return b.stage(1); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kit, KitCheck,
+    ::testing::Values(
+        CheckCase{"WellFormed", [](StageBook& b) {
+                      box(st(b));
+                      st(b).character("tst_chara", kDelayLate, {{"grapes", 2, 4, clears}});
+                  }, {}},
+        CheckCase{"HotspotNotOnAFrameItActsIn", [](StageBook& b) { box(st(b)).press("cl_2", {1}, {go(3)}); },
+                  {"tst_box press cl_2", "frame 1 of tst_box (stages/tst.json) does not hold 'cl_2'"}},
+        CheckCase{"ArmsAHotspotItsFrameLacks", [](StageBook& b) { box(st(b)).frame(3, {arm("cl_1")}); },
+                  {"tst_box frame 3", "arms 'cl_1', which frame 3"}},
+        CheckCase{"ArmedWithoutARow", [](StageBook& b) {
+                      st(b).object("tst_box").frame(1, {arm("cl_1")});
+                  }, {"'cl_1' is armed but has no press row"}},
+        CheckCase{"ARowNeverArmed", [](StageBook& b) {
+                      st(b).object("tst_box").press("cl_1", {1}, {go(2)});
+                  }, {"press cl_1", "'cl_1' is never armed"}},
+        CheckCase{"FlagNotDeclared", [](StageBook& b) { box(st(b)).frame(3, {set(flag("tst_flag"), 1)}); },
+                  {"flag 'tst_flag' is not declared by the stage container tst_mc"}},
+        CheckCase{"FieldNotDeclared", [](StageBook& b) { box(st(b)).frame(3, {when(field("cnt") == 1, {stop})}); },
+                  {"field 'cnt' is not declared by tst_box"}},
+        CheckCase{"FieldOfAnotherObjectNotDeclared",
+                  [](StageBook& b) { box(st(b)).frame(3, {set(field(sibling("chara"), "count"), 1)}); },
+                  {"field 'count' is not declared by tst_chara"}},
+        CheckCase{"ItemKeyMisspeltInACondition",
+                  [](StageBook& b) { box(st(b)).frame(3, {when(selected("apples"), {stop})}); },
+                  {"no item with the key 'apples'"}},
+        CheckCase{"ItemKeyMisspeltInAPickUp", [](StageBook& b) { box(st(b)).frame(3, {pick_up({"apple", "hamer"})}); },
+                  {"no item with the key 'hamer'"}},
+        CheckCase{"FrameOutsideTheClass", [](StageBook& b) { box(st(b)).frame(3, {go(4)}); },
+                  {"frame 4 is outside the 3 frames of tst_box"}},
+        CheckCase{"FrameOutsideAChild", [](StageBook& b) { box(st(b)).frame(3, {go("lid", 3)}); },
+                  {"frame 3 is outside the 2 frames of tst_lid"}},
+        CheckCase{"LabelUnknown", [](StageBook& b) { box(st(b)).frame(3, {play_from("opened")}); },
+                  {"no frame label 'opened' in tst_box"}},
+        CheckCase{"ChildUnknown", [](StageBook& b) { box(st(b)).frame(3, {hide("lids")}); },
+                  {"no child 'lids' in tst_box"}},
+        CheckCase{"SiblingUnknown", [](StageBook& b) { box(st(b)).frame(3, {go(sibling("charas"), 2)}); },
+                  {"no child 'charas' in tst_mc"}},
+        CheckCase{"ChildIsNoClip", [](StageBook& b) { box(st(b)).frame(3, {go("cl_2", 1)}); },
+                  {"child 'cl_2' of tst_box (stages/tst.json) is no clip"}},
+        CheckCase{"ClassWithoutTimeline", [](StageBook& b) { st(b).object("tst_boxx"); },
+                  {"tst_boxx", "has no timeline"}},
+        CheckCase{"ClassPlacedNowhereInTheStage", [](StageBook& b) { st(b).object("tst_loose"); },
+                  {"tst_loose", "placed nowhere in stage 1's container tst_mc"}},
+        CheckCase{"AClassTold Twice", [](StageBook& b) {
+                      st(b).still("tst_lid");
+                      st(b).still("tst_lid");
+                  }, {"tst_lid", "already has tables at stages/kit_test.cpp:"}},
+        CheckCase{"AFrameWithTwoRows", [](StageBook& b) { box(st(b)).frames(1, 3, {stop}); },
+                  {"frame 1 has two rows"}},
+        CheckCase{"TimerStartedButNeverMade", [](StageBook& b) { box(st(b)).frame(3, {start_timer}); },
+                  {"starts a timer that no frame makes"}},
+        CheckCase{"FeedTableFrameOutsideTheCharacter",
+                  [](StageBook& b) { st(b).character("tst_chara", kDelayLate, {{"grapes", 2, 5, clears}}); },
+                  {"frame 5 is outside the 4 frames of tst_chara"}},
+        CheckCase{"StageWithoutContainer", [](StageBook& b) { b.stage(2).still("tst_lid"); },
+                  {"stage 2", "frame 7 of r509_1 holds no stage container st001mc"}}),
+    [](const auto& info) {
+        std::string name = info.param.label;
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        return name;
+    });
 
 }  // namespace
 }  // namespace hc::test

@@ -2,6 +2,8 @@
 // toolbox and the crate, the old water and the plant.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 
 #include "app/inspect.h"
@@ -72,68 +74,6 @@ TEST(Stages01to03, ScenarioExampleClearsStageOne) {
         }
     }
 }
-
-struct FeedCase {
-    const char* name;
-    int stage;
-    std::string path;  // everything up to the press on the character
-    std::string chara;
-    std::vector<int> barBefore;
-    int selectedBefore;
-    int firstFrame, lastFrame;
-    const char* overlay;
-};
-
-class Feeds01to03 : public ::testing::TestWithParam<FeedCase> {};
-
-// Two timed frames of 2 s: the last frame and its overlay come 120 display
-// frames after the feed, never earlier.
-TEST_P(Feeds01to03, EndTheStageFourSecondsAfterThePress) {
-    const auto& c = GetParam();
-    TempDir data;
-    const auto r = playStage(c.stage,
-                             c.path + "state\ntap " + c.chara + "/cl_1\nstate\nget " + c.chara +
-                                 ".frame\ntick 59\nget " + c.chara + ".frame\ntick\nget " + c.chara +
-                                 ".frame\ntick 59\nstate\ntick\nstate\nget " + c.chara + ".frame\ntick 30\nget " +
-                                 c.chara + ".frame\n",
-                             data);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    for (const auto& line : r.lines)
-        if (line.contains("hit")) {
-            EXPECT_NE(line["hit"], nullptr) << line;
-        }
-    std::vector<json> q;  // the queries after the taps
-    for (const auto& line : r.lines)
-        if (!line.contains("hit")) q.push_back(line);
-    ASSERT_EQ(q.size(), 9u) << r.out;
-    EXPECT_EQ(items(q[0]), c.barBefore);
-    EXPECT_EQ(q[0]["item_s"], c.selectedBefore);
-    // The feed empties the whole bar, the other item with it, and hides the arrows.
-    EXPECT_EQ(items(q[1]), (std::vector<int>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(q[1]["item_s"], -1);
-    EXPECT_FALSE(q[1]["moveb_tf"].get<bool>());
-    EXPECT_EQ(q[2], c.firstFrame);
-    EXPECT_EQ(q[3], c.firstFrame);
-    EXPECT_EQ(q[4], c.firstFrame + 1);
-    EXPECT_EQ(q[5]["overlay"], nullptr);
-    EXPECT_EQ(q[6]["overlay"]["class"], c.overlay);
-    EXPECT_EQ(q[7], c.lastFrame);
-    EXPECT_EQ(q[8], c.lastFrame);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Stages01to03, Feeds01to03,
-    ::testing::Values(
-        FeedCase{"FreshBanana", 1, kBothBananas + select(1), kChara1, {1, 2, 0, 0, 0}, 1, 6, 8, "GameClear"},
-        FeedCase{"RottenBanana", 1, kBothBananas + select(0), kChara1, {1, 2, 0, 0, 0}, 0, 2, 4, "GameOver"},
-        FeedCase{"Apple", 2, kApple + select(1), kChara2, {3, 4, 0, 0, 0}, 1, 5, 7, "GameClear"},
-        // Before the crate is opened.
-        FeedCase{"Hammer", 2, kHammer + select(0), kChara2, {3, 0, 0, 0, 0}, 0, 2, 4, "GameOver"},
-        FeedCase{"Fruit", 3, kWatered + pick(kPlant + "/cl_2") + select(1), kChara3, {5, 6, 0, 0, 0}, 1, 5, 7,
-                 "GameClear"},
-        // Straight after watering, with the water still selected.
-        FeedCase{"Water", 3, kWatered, kChara3, {5, 0, 0, 0, 0}, 0, 2, 4, "GameOver"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Stages01to03, BasketOpensOnceAndEachBananaComesOnce) {
     TempDir data;
@@ -290,6 +230,8 @@ struct FullBarCase {
     int item;
 };
 
+void PrintTo(const FullBarCase& c, std::ostream* os) { *os << c.name; }
+
 class FullBar01to03 : public ::testing::TestWithParam<FullBarCase> {};
 
 TEST_P(FullBar01to03, PressIsInertUntilASlotIsFree) {
@@ -352,6 +294,8 @@ struct WrongItemCase {
     std::string hotspot;
     int item;
 };
+
+void PrintTo(const WrongItemCase& c, std::ostream* os) { *os << c.name; }
 
 class WrongItem01to03 : public ::testing::TestWithParam<WrongItemCase> {};
 

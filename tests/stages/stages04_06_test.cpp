@@ -2,6 +2,8 @@
 // rule in-process.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fstream>
 
 #include "tests/support/game_fixture.h"
@@ -73,48 +75,7 @@ const std::string kIceCream = "tap %st006_02_188/cl_1\ntap %st006_02_188/cl_2\n"
 
 // --- feeding ---------------------------------------------------------------------
 
-struct FeedCase {
-    const char* label;
-    int stage;
-    std::string road;  // ends with the item in `slot`
-    int slot;
-    const char* chara;
-    int first, last;  // reaction frames
-    const char* overlay;
-};
-
-class Feed : public ::testing::TestWithParam<FeedCase> {};
-
-TEST_P(Feed, ReactsAndShowsTheOverlaySixSecondsLater) {
-    const FeedCase& c = GetParam();
-    const std::string ch = std::string("%") + c.chara;
-    const auto a = play(c.stage, c.road + "sel " + std::to_string(c.slot) + "\ntap " + ch +
-                                     "/cl_1\nstate\nget " + ch + ".frame\ntick 179\nstate\nget " + ch +
-                                     ".frame\ntick\nstate\nget " + ch + ".frame\n");
-    ASSERT_EQ(a.size(), 6u);
-    // The bar is emptied and the arrows are gone before the first reaction frame shows.
-    EXPECT_EQ(a[0]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[0]["item_s"], -1);
-    EXPECT_EQ(a[0]["moveb_tf"], false);
-    EXPECT_TRUE(a[0]["overlay"].is_null());
-    EXPECT_EQ(a[1], c.first);
-    EXPECT_TRUE(a[2]["overlay"].is_null());
-    EXPECT_EQ(a[3], c.first + 1);
-    EXPECT_EQ(a[4]["overlay"]["class"], c.overlay);
-    EXPECT_EQ(a[5], c.last);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Stages04_06, Feed,
-    ::testing::Values(FeedCase{"grapes", 4, kGrapes + "page1\n", 0, "st004_03_151", 5, 7, "GameClear"},
-                      FeedCase{"bird", 4, kBird + "page1\n", 0, "st004_03_151", 2, 4, "GameOver"},
-                      FeedCase{"stool", 4, kStool, 0, "st004_03_151", 8, 10, "GameOver"},
-                      FeedCase{"strawberry", 5, kStrawberry + "page1\n", 1, "st005_03_chara_182", 5, 7, "GameClear"},
-                      FeedCase{"axe", 5, kAxe, 0, "st005_03_chara_182", 2, 4, "GameOver"},
-                      FeedCase{"squirrel", 5, kLogOpen + "page1\n", 1, "st005_03_chara_182", 8, 10, "GameOver"},
-                      FeedCase{"lasso", 5, kLogOpen + "page1\n", 2, "st005_03_chara_182", 11, 13, "GameOver"},
-                      FeedCase{"icecream", 6, kIceCream, 0, "st006_chara_189", 5, 7, "GameClear"}),
-    [](const auto& info) { return std::string(info.param.label); });
+// --- feeding: see feed_test.cpp; what a character does without a feed ----------
 
 TEST(Stage04, CharacterIgnoresPressesWithNothingSelected) {
     const auto a = play(4, kStool + "tap %st004_03_151/cl_1\nget %st004_03_151.frame\nstate\n");
@@ -289,6 +250,8 @@ struct FullBarCase {
     std::string object, hotspot;
     int room;  // empty slots left when pressing
 };
+
+void PrintTo(const FullBarCase& c, std::ostream* os) { *os << c.label; }
 
 class FullBar : public ::testing::TestWithParam<FullBarCase> {};
 

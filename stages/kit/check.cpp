@@ -1,0 +1,294 @@
+// The start-up check of the stage tables: every name a table uses must be
+// in the timelines or the item table, so a misspelling stops the game at
+// start instead of reading 0 in play.
+#include <algorithm>
+#include <set>
+
+#include "engine/timeline.h"
+#include "shell/item_table.h"
+#include "stages/kit/rules.h"
+
+namespace hc::stages {
+
+namespace {
+
+using engine::ClipClass;
+using engine::SpanDef;
+
+// The game clip's class and the name its stage frames give the stage container.
+constexpr const char* kGameClass = "r509_1";
+constexpr const char* kContainerName = "st001mc";
+constexpr int kFirstStageFrame = 6;
+
+std::vector<const SpanDef*> spansNamed(const ClipClass& cls, const std::string& name) {
+    std::vector<const SpanDef*> out;
+    for (const auto& layer : cls.layers)
+        for (const auto& span : layer.spans)
+            if (span.name == name) out.push_back(&span);
+    return out;
+}
+
+bool holds(const ClipClass& cls, const std::string& name, int frame) {
+    for (const SpanDef* s : spansNamed(cls, name))
+        if (frame >= s->from && frame <= s->to) return true;
+    return false;
+}
+
+struct Checker {
+    const engine::TimelineLibrary& lib;
+    const std::map<std::string, int>& items;
+
+    // Context of the row being checked.
+    const ObjectRules* obj = nullptr;
+    const ClipClass* cls = nullptr;
+    const ClipClass* container = nullptr;
+    std::string row;
+    Place at;
+
+    [[noreturn]] void fail(const std::string& fault) const {
+        throw engine::TimelineError(at.text() + ": " + (obj ? obj->className() + " " : "") + row + ": " + fault);
+    }
+
+    std::string where(const ClipClass& c) const { return c.name + " (" + c.file + ")"; }
+
+    int frameIn(const ClipClass& c, const FrameRef& f) const {
+        if (!f.label.empty()) {
+            auto it = c.labels.find(f.label);
+            if (it == c.labels.end()) fail("no frame label '" + f.label + "' in " + where(c));
+            return it->second;
+        }
+        if (f.number < 1 || f.number > c.frames)
+            fail("frame " + std::to_string(f.number) + " is outside the " + std::to_string(c.frames) +
+                 " frames of " + where(c));
+        return f.number;
+    }
+
+    // The classes a target may be (a child held by several spans may be several).
+    std::vector<const ClipClass*> classesOf(const Target& t) const {
+        if (t.kind == Target::Kind::Self) return {cls};
+        const ClipClass& owner = t.kind == Target::Kind::Child ? *cls : *container;
+        const auto spans = spansNamed(owner, t.name);
+        if (spans.empty()) fail("no child '" + t.name + "' in " + where(owner));
+        std::vector<const ClipClass*> out;
+        for (const SpanDef* s : spans) {
+            if (s->kind != engine::ChildKind::Clip) fail(t.text() + " of " + where(owner) + " is no clip");
+            out.push_back(&lib.get(s->clipClass));
+        }
+        return out;
+    }
+
+    void objectNamed(const Target& t) const {
+        if (t.kind == Target::Kind::Self) return;
+        const ClipClass& owner = t.kind == Target::Kind::Child ? *cls : *container;
+        if (spansNamed(owner, t.name).empty()) fail("no child '" + t.name + "' in " + where(owner));
+    }
+
+    int frameOf(const Target& t, const FrameRef& f) const {
+        int n = 0;
+        for (const ClipClass* c : classesOf(t)) n = frameIn(*c, f);
+        return n;
+    }
+
+    void ref(const Ref& r) const {
+        if (r.kind == Ref::Kind::Flag) {
+            if (!container->fields.count(r.name))
+                fail("flag '" + r.name + "' is not declared by the stage container " + where(*container));
+        } else if (r.kind == Ref::Kind::Field) {
+            for (const ClipClass* c : classesOf(r.target))
+                if (!c->fields.count(r.name)) fail("field '" + r.name + "' is not declared by " + where(*c));
+        } else {
+            classesOf(r.target);
+        }
+    }
+
+    int item(const std::string& key) const {
+        auto it = items.find(key);
+        if (it == items.end()) fail("no item with the key '" + key + "' in the item table");
+        return it->second;
+    }
+
+    void cond(Cond& c) const {
+        Cond::Node& n = c.node();
+        switch (n.kind) {
+        case Cond::Kind::Selected: n.itemId = item(n.item); break;
+        case Cond::Kind::Compare: ref(n.ref); break;
+        case Cond::Kind::Hook:
+            if (n.hookName.empty() || !n.hook) fail("a check needs a name and a hook");
+            break;
+        default: break;
+        }
+        for (Cond& p : n.parts) cond(p);
+    }
+
+    // `frames`: the frames the words run on (a frame row's run), or empty
+    // when they run on a press, where only the class's names are known.
+    void words(Words& ws, const std::vector<int>& frames, std::set<std::string>& armed, bool& timer) const {
+        using Op = Word::Op;
+        for (Word& w : ws) {
+            switch (w.op) {
+            case Op::Arm:
+                for (int f : frames)
+                    if (!holds(*cls, w.name, f))
+                        fail("arms '" + w.name + "', which frame " + std::to_string(f) + " of " + where(*cls) +
+                             " does not hold");
+                if (spansNamed(*cls, w.name).empty()) fail("arms '" + w.name + "', which " + where(*cls) + " has not");
+                armed.insert(w.name);
+                break;
+            case Op::MakeTimer:
+                if (w.seconds <= 0) fail("a timer needs a delay above 0 s");
+                timer = true;
+                break;
+            case Op::Hide:
+            case Op::Show: objectNamed(w.target); break;
+            case Op::Set:
+            case Op::Add: ref(w.ref); break;
+            case Op::Go:
+            case Op::PlayFrom: w.frameNumber = frameOf(w.target, w.frame); break;
+            case Op::Stop:
+            case Op::PlayOn:
+            case Op::Step:
+            case Op::StepBack: classesOf(w.target); break;
+            case Op::When:
+                cond(w.cond);
+                words(w.then, frames, armed, timer);
+                break;
+            case Op::PickUp:
+            case Op::Store:
+            case Op::TurnInto:
+                if (w.items.empty()) fail(w.text() + " names no item");
+                w.itemIds.clear();
+                for (const std::string& k : w.items) w.itemIds.push_back(item(k));
+                break;
+            case Op::Feed:
+                w.itemIds = {item(w.items.front())};
+                w.frameNumber = frameIn(*cls, w.frame);
+                break;
+            case Op::Call:
+                if (w.name.empty() || !w.hook) fail("a call needs a name and a hook");
+                break;
+            default: break;
+            }
+        }
+    }
+
+    void object(ObjectRules& o, const ClipClass& stageContainer) {
+        obj = &o;
+        at = o.place();
+        row = "";
+        cls = lib.find(o.className());
+        if (!cls) fail("the class has no timeline in assets/timelines");
+        container = &stageContainer;
+
+        std::set<std::string> armed;
+        bool timer = false;
+        std::set<int> scripted;
+        for (FrameRow& r : o.frameRows) {
+            at = r.at;
+            row = "frame " + r.first.text();
+            r.from = frameIn(*cls, r.first);
+            r.to = frameIn(*cls, r.last);
+            if (r.to < r.from) fail("a run of frames that ends before it starts");
+            std::vector<int> frames;
+            for (int f = r.from; f <= r.to; ++f) {
+                if (!scripted.insert(f).second) fail("frame " + std::to_string(f) + " has two rows");
+                frames.push_back(f);
+            }
+            words(r.words, frames, armed, timer);
+        }
+        if (o.defaultRows.size() > 1) {
+            at = o.defaultRows[1].at;
+            fail("every_other_frame is given twice");
+        }
+        for (FrameRow& r : o.defaultRows) {
+            at = r.at;
+            row = "every other frame";
+            std::vector<int> frames;
+            for (int f = 1; f <= cls->frames; ++f)
+                if (!scripted.count(f)) frames.push_back(f);
+            words(r.words, frames, armed, timer);
+        }
+        for (PressRow& r : o.pressRows) {
+            at = r.at;
+            row = "press " + r.hotspot;
+            if (r.actsIn.empty()) fail("a press row acts in no frame");
+            r.frames.clear();
+            for (const FrameRef& f : r.actsIn) {
+                const int n = frameIn(*cls, f);
+                if (!holds(*cls, r.hotspot, n))
+                    fail("frame " + std::to_string(n) + " of " + where(*cls) + " does not hold '" + r.hotspot + "'");
+                r.frames.push_back(n);
+            }
+            cond(r.cond);
+            words(r.effects, {}, armed, timer);
+        }
+        // Both halves of a hotspot: armed by a script, and told what it does.
+        for (const PressRow& r : o.pressRows)
+            if (!armed.count(r.hotspot)) {
+                at = r.at;
+                row = "press " + r.hotspot;
+                fail("'" + r.hotspot + "' is never armed, so this row can never run");
+            }
+        for (const std::string& h : armed)
+            if (std::none_of(o.pressRows.begin(), o.pressRows.end(), [&](const PressRow& r) { return r.hotspot == h; })) {
+                at = o.place();
+                row = "";
+                fail("'" + h + "' is armed but has no press row");
+            }
+        at = o.place();
+        row = "";
+        for (const FrameRow& r : o.frameRows)
+            for (const Word& w : r.words)
+                if (w.op == Word::Op::StartTimer && !timer) fail("starts a timer that no frame makes");
+        o.makesTimer = timer;
+        o.itemIds = &items;
+        obj = nullptr;
+    }
+};
+
+// Every clip class placed under `cls`, at any depth.
+void placedUnder(const engine::TimelineLibrary& lib, const ClipClass& cls, std::set<std::string>& out) {
+    for (const auto& layer : cls.layers)
+        for (const auto& span : layer.spans)
+            if (span.kind == engine::ChildKind::Clip && out.insert(span.clipClass).second)
+                if (const ClipClass* c = lib.find(span.clipClass)) placedUnder(lib, *c, out);
+}
+
+}  // namespace
+
+void checkStages(StageBook& book, const engine::TimelineLibrary& library, const std::vector<shell::ItemDef>& items) {
+    std::map<std::string, int>& ids = book.itemIds;
+    ids.clear();
+    for (const auto& d : items) ids[d.key] = d.id;
+
+    Checker check{library, ids, nullptr, nullptr, nullptr, {}, {}};
+    const ClipClass* game = library.find(kGameClass);
+    std::map<std::string, const ObjectRules*> seen;
+    for (auto& [number, stage] : book.stages()) {
+        check.at = stage->place();
+        check.row = "stage " + std::to_string(number);
+        if (!game) check.fail(std::string("no timeline for the game clip ") + kGameClass);
+        const int frame = kFirstStageFrame - 1 + number;
+        const ClipClass* container = nullptr;
+        for (const SpanDef* s : spansNamed(*game, kContainerName))
+            if (frame >= s->from && frame <= s->to && s->kind == engine::ChildKind::Clip)
+                container = library.find(s->clipClass);
+        if (!container)
+            check.fail("frame " + std::to_string(frame) + " of " + kGameClass + " holds no stage container " +
+                       kContainerName);
+        std::set<std::string> placed{container->name};
+        placedUnder(library, *container, placed);
+
+        for (auto& o : stage->objects()) {
+            check.at = o->place();
+            check.row = "";
+            check.obj = o.get();
+            if (auto [it, fresh] = seen.emplace(o->className(), o.get()); !fresh)
+                check.fail("the class already has tables at " + it->second->place().text());
+            if (library.find(o->className()) && !placed.count(o->className()))
+                check.fail("is placed nowhere in stage " + std::to_string(number) + "'s container " + container->name);
+            check.object(*o, *container);
+        }
+    }
+}
+
+}  // namespace hc::stages

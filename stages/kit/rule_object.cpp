@@ -1,0 +1,273 @@
+#include "stages/kit/rule_object.h"
+
+#include <algorithm>
+
+
+namespace hc::stages {
+
+namespace {
+// The game clip above `from`: the container's parent (one level more when nested).
+shell::R509* gameClipAbove(const engine::DisplayObject& from) {
+    for (engine::Container* c = from.parent(); c; c = c->parent())
+        if (auto* game = dynamic_cast<shell::R509*>(c)) return game;
+    return nullptr;
+}
+}  // namespace
+
+std::string describeRow(const RuleObject& obj, const std::string& what) {
+    return obj.path() + " (" + obj.className() + ", frame " + std::to_string(obj.currentFrame()) + ", " + what + ")";
+}
+
+shell::R509& RuleObject::main() const {
+    if (main_st) return *main_st;
+    if (auto* game = gameClipAbove(*this)) return *game;
+    throw engine::ContentError(path() + " (" + className() + ") lies under no game clip");
+}
+
+engine::Container& RuleObject::container() const {
+    if (dynamic_cast<shell::R509*>(parent())) return const_cast<RuleObject&>(*this);  // the container itself
+    for (engine::Container* c = parent(); c; c = c->parent())
+        if (dynamic_cast<shell::R509*>(c->parent())) return *c;
+    throw engine::ContentError(path() + " (" + className() + ") lies in no stage container");
+}
+
+int RuleObject::item(const std::string& key) const {
+    const auto* ids = rules_->itemIds;
+    const auto it = ids ? ids->find(key) : decltype(ids->end()){};
+    const int id = ids && it != ids->end() ? it->second : 0;
+    if (!id) throw engine::ContentError(describeRow(*this, "no item with the key '" + key + "'"));
+    return id;
+}
+
+bool RuleObject::selectedIs(int id) const {
+    const shell::R509& game = main();
+    if (game.item_s < 0 || game.item_s >= shell::kSlotCount) return false;
+    const auto& rec = game.itemh_arr[static_cast<std::size_t>(game.item_s)];
+    return rec && rec->id == id;
+}
+
+int RuleObject::emptySlots() const {
+    const auto& slots = main().itemh_arr;
+    return static_cast<int>(std::count(slots.begin(), slots.end(), nullptr));
+}
+
+void RuleObject::storeItem(int id) {
+    shell::R509& game = main();
+    const auto slot = game.item_search();
+    // The full-bar check ran before the row: a store always finds its slot.
+    if (!slot) throw engine::ContentError(describeRow(*this, "an item stored into a full bar"));
+    game.itemh_arr[static_cast<std::size_t>(*slot)] = game.record(id);
+}
+
+bool RuleObject::pickUp(std::initializer_list<int> ids) {
+    if (emptySlots() < static_cast<int>(ids.size())) return false;
+    main().itemget_se();
+    for (int id : ids) storeItem(id);
+    return true;
+}
+
+void RuleObject::useUp() {
+    shell::R509& game = main();
+    if (game.item_s >= 0 && game.item_s < shell::kSlotCount) game.itemh_arr[static_cast<std::size_t>(game.item_s)] = nullptr;
+    game.item_s = -1;
+}
+
+void RuleObject::deselect() { main().item_s = -1; }
+
+// --- tables at play ----------------------------------------------------------------
+
+void RuleObject::frameScript(int frame) {
+    if (const FrameRow* row = rules_->rowOf(frame)) run(row->words);
+}
+
+void RuleObject::press(const std::string& hotspot) {
+    const int frame = currentFrame();
+    for (const PressRow& row : rules_->pressRows) {
+        if (row.hotspot != hotspot || std::find(row.frames.begin(), row.frames.end(), frame) == row.frames.end())
+            continue;
+        if (!holds(row.cond)) continue;
+        if (fits(row.effects)) run(row.effects);
+        return;
+    }
+}
+
+bool RuleObject::fits(const Words& effects) const {
+    const shell::R509& game = main();
+    int free = emptySlots();
+    bool selectedHeld = game.item_s >= 0 && game.item_s < shell::kSlotCount &&
+                        game.itemh_arr[static_cast<std::size_t>(game.item_s)] != nullptr;
+    // A conditional block counts as if it ran: the bar must hold its items either way.
+    auto walk = [&](const Words& ws, auto& self) -> bool {
+        for (const Word& w : ws) {
+            switch (w.op) {
+            case Word::Op::UseUp:
+            case Word::Op::Feed:
+            case Word::Op::TurnInto:
+                if (selectedHeld) ++free;
+                selectedHeld = false;
+                if (w.op == Word::Op::TurnInto && --free < 0) return false;
+                break;
+            case Word::Op::PickUp:
+            case Word::Op::Store:
+                free -= static_cast<int>(w.itemIds.size());
+                if (free < 0) return false;
+                break;
+            case Word::Op::When:
+                if (!self(w.then, self)) return false;
+                break;
+            default: break;
+            }
+        }
+        return true;
+    };
+    return walk(effects, walk);
+}
+
+void RuleObject::run(const Words& words) {
+    for (const Word& w : words) runWord(w);
+}
+
+engine::DisplayObject& RuleObject::objectOf(const Target& t) const {
+    switch (t.kind) {
+    case Target::Kind::Self: break;
+    case Target::Kind::Child: return child(t.name);
+    case Target::Kind::Sibling: return container().child(t.name);
+    }
+    return const_cast<RuleObject&>(*this);
+}
+
+engine::Clip& RuleObject::clipOf(const Target& t) const {
+    auto* clip = dynamic_cast<engine::Clip*>(&objectOf(t));
+    if (!clip) throw engine::ContentError(describeRow(*this, t.text() + " is no clip"));
+    return *clip;
+}
+
+void RuleObject::runWord(const Word& w) {
+    using Op = Word::Op;
+    switch (w.op) {
+    case Op::Stop: clipOf(w.target).stop(); break;
+    case Op::PlayOn: clipOf(w.target).play(); break;
+    case Op::TakeMain:
+        main_st = gameClipAbove(*this);
+        if (!main_st) throw engine::ContentError(path() + " (" + className() + ") lies under no game clip");
+        break;
+    case Op::Arm: {
+        RuleObject* self = this;
+        const std::string hotspot = w.name;
+        child(hotspot).onPress(hotspot + "_down", [self, hotspot](engine::DisplayObject&) { self->press(hotspot); });
+        break;
+    }
+    case Op::MakeTimer: timer = makeTimer(w.seconds, [this] { nextFrame(); }); break;
+    case Op::StartTimer:
+        if (!timer) throw engine::ContentError(describeRow(*this, "the timer is started before it is made"));
+        timer->start();
+        break;
+    case Op::StopTimer:
+        if (timer) timer->stop();
+        break;
+    case Op::Hide: objectOf(w.target).visible = false; break;
+    case Op::Show: objectOf(w.target).visible = true; break;
+    case Op::Set: write(w.ref, w.value); break;
+    case Op::Add: write(w.ref, read(w.ref) + w.value); break;
+    case Op::Go: clipOf(w.target).gotoAndStop(w.frameNumber); break;
+    case Op::PlayFrom: clipOf(w.target).gotoAndPlay(w.frameNumber); break;
+    case Op::Step: clipOf(w.target).nextFrame(); break;
+    case Op::StepBack: clipOf(w.target).prevFrame(); break;
+    case Op::When:
+        if (holds(w.cond)) run(w.then);
+        break;
+    case Op::PickUp:
+        main().itemget_se();
+        for (int id : w.itemIds) storeItem(id);
+        break;
+    case Op::Store:
+        for (int id : w.itemIds) storeItem(id);
+        break;
+    case Op::ItemSound: main().itemget_se(); break;
+    case Op::UseUp: useUp(); break;
+    case Op::Deselect: deselect(); break;
+    case Op::TurnInto:
+        useUp();
+        main().itemget_se();
+        storeItem(w.itemIds.front());
+        break;
+    case Op::Feed:
+        item_num = w.itemIds.front();
+        useUp();
+        main().game_overclear();
+        gotoAndStop(w.frameNumber);
+        break;
+    case Op::EndPlay: main().game_overclear(); break;
+    case Op::GameClear: main().gameclear_add(); break;
+    case Op::GameOver: main().gameover_add(); break;
+    case Op::GameOverTop: main().gameover_add_top(); break;
+    case Op::PageLeft: main().left_mf(); break;
+    case Op::PageRight: main().right_mf(); break;
+    case Op::PageSnap: main().st_mc_mov_clear(); break;
+    case Op::Call: w.hook(*this); break;
+    }
+}
+
+bool RuleObject::holds(const Cond& c) const {
+    const Cond::Node& n = c.node();
+    switch (n.kind) {
+    case Cond::Kind::Always: return true;
+    case Cond::Kind::Selected: return selectedIs(n.itemId);
+    case Cond::Kind::NothingSelected: {
+        const shell::R509& game = main();
+        return game.item_s < 0 || game.item_s >= shell::kSlotCount ||
+               !game.itemh_arr[static_cast<std::size_t>(game.item_s)];
+    }
+    case Cond::Kind::Compare: {
+        const int v = read(n.ref);
+        switch (n.op) {
+        case Cond::Op::Eq: return v == n.value;
+        case Cond::Op::Ne: return v != n.value;
+        case Cond::Op::Lt: return v < n.value;
+        case Cond::Op::Le: return v <= n.value;
+        case Cond::Op::Gt: return v > n.value;
+        case Cond::Op::Ge: return v >= n.value;
+        }
+        return false;
+    }
+    case Cond::Kind::And: return holds(n.parts[0]) && holds(n.parts[1]);
+    case Cond::Kind::Or: return holds(n.parts[0]) || holds(n.parts[1]);
+    case Cond::Kind::Not: return !holds(n.parts[0]);
+    case Cond::Kind::Hook: return n.hook(const_cast<RuleObject&>(*this));
+    }
+    return false;
+}
+
+int RuleObject::read(const Ref& r) const {
+    switch (r.kind) {
+    case Ref::Kind::Flag: return container().intVar(r.name);
+    case Ref::Kind::Field: return objectOf(r.target).intVar(r.name);
+    case Ref::Kind::Frame: return clipOf(r.target).currentFrame();
+    }
+    return 0;
+}
+
+void RuleObject::write(const Ref& r, int value) {
+    engine::DisplayObject& owner = r.kind == Ref::Kind::Flag ? container() : objectOf(r.target);
+    // A flag declared true/false stays one, so dumps keep showing it as such.
+    auto it = owner.vars.find(r.name);
+    if (it != owner.vars.end() && std::holds_alternative<bool>(it->second)) owner.setVar(r.name, value != 0);
+    else owner.setVar(r.name, value);
+}
+
+void RuleObject::describe(engine::FieldSink& out) const {
+    if (!rules_->stageObject) return;
+    out.fieldObject("main_st", main_st);
+    if (rules_->character) out.field("item_num", item_num);
+    if (rules_->makesTimer) describeTimer(out, timer);
+}
+
+void describeTimer(engine::FieldSink& out, const std::shared_ptr<engine::Timer>& timer) {
+    if (timer)
+        out.fieldJson("timer", std::string("{\"seconds\":") + std::to_string(timer->seconds()) +
+                                   ",\"running\":" + (timer->running() ? "true" : "false") + "}");
+    else
+        out.fieldNull("timer");
+}
+
+}  // namespace hc::stages

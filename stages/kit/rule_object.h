@@ -1,0 +1,72 @@
+// A stage object played from its tables; also the API a C++ hook sees.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/clip.h"
+#include "engine/runtime.h"
+#include "shell/r509.h"
+#include "stages/kit/rules.h"
+
+namespace hc::stages {
+
+class RuleObject : public engine::Clip {
+public:
+    RuleObject(const engine::ClipClass* cls, const ObjectRules* rules) : Clip(cls), rules_(rules) {}
+
+    // Null until take_main; dumps show it as main_st.
+    shell::R509* main_st = nullptr;
+    // The id of the item fed to a character (0 until fed).
+    int item_num = 0;
+    // The one-shot timer of make_timer (null before it is made).
+    std::shared_ptr<engine::Timer> timer;
+
+    const ObjectRules& rules() const { return *rules_; }
+    void describe(engine::FieldSink& out) const override;
+
+    // --- for hooks: the game as the tables see it
+    shell::R509& main() const;
+    engine::Container& container() const;
+    // The id of the item with catalogue key `key` (checked at start-up when
+    // the hook's object names it through a table; a hook's own keys are looked up here).
+    int item(const std::string& key) const;
+    bool selectedIs(int id) const;
+    // Empty slots now.
+    int emptySlots() const;
+    // Item sound once, then every item into the first empty slot; all or
+    // nothing: with too few empty slots nothing happens and it returns false.
+    bool pickUp(std::initializer_list<int> ids);
+    void useUp();
+    void deselect();
+
+    // Runs a press on `hotspot` as its rows say (what the armed hotspot calls).
+    void press(const std::string& hotspot);
+
+protected:
+    void frameScript(int frame) override;
+
+private:
+    const ObjectRules* rules_;
+
+    void run(const Words& words);
+    void runWord(const Word& w);
+    bool holds(const Cond& c) const;
+    int read(const Ref& r) const;
+    void write(const Ref& r, int value);
+    // Whether the row's stores fit, slot by slot in the row's own order.
+    bool fits(const Words& effects) const;
+    engine::Clip& clipOf(const Target& t) const;
+    engine::DisplayObject& objectOf(const Target& t) const;
+    void storeItem(int id);
+};
+
+// A one-shot timer as dumps show it: {"seconds":D,"running":B}, or null before it is made.
+void describeTimer(engine::FieldSink& out, const std::shared_ptr<engine::Timer>& timer);
+
+// A hint for faults in play: which object, frame and row ran.
+std::string describeRow(const RuleObject& obj, const std::string& what);
+
+}  // namespace hc::stages

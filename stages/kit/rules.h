@@ -1,0 +1,313 @@
+// Stage objects as their two tables, read by the kit.
+//
+//   Stage& st = book.stage(4);                       a stage: its container is found
+//                                                    on the game clip's frame 4 + 5
+//   st.object("st004_04_148")                        an object of the stage
+//     .frame(1, {stop, take_main, arm("cl_1")})      frame row: script words in order
+//     .frame(2, {play_on})
+//     .frame(16, {go(1)})
+//     .press("cl_1", {1}, selected("bird"), {use_up, play_from(17)})
+//     .press("cl_1", {1}, flag("st004_01_flg") == 1, {play_from(2)});
+//                                                    hotspot row: hotspot, the frames
+//                                                    it acts in, condition, effects
+//   st.character("st004_03_151", kDelayLate, {{"little_bird", 2, 4, fails}, ...});
+//                                                    a character is its feed table
+//
+// A press runs the first row of its hotspot that acts in the object's frame and
+// whose condition holds; later rows are not tried. Before any effect runs, the
+// row's pick-ups must fit into the empty slots and the slots its own use-ups
+// free; when they do not, the press leaves no trace at all.
+//
+// Names are checked when the game starts (checkStages): hotspots against the
+// frames they act in, flags against the stage container's declared fields,
+// fields against the object's class, items against the catalogue keys,
+// frames and labels against the class, children against the timeline.
+//
+// Words (frame rows and effects alike):
+//   stop, play_on, take_main, arm("cl_1"), make_timer(D) (expiry: step),
+//   start_timer, stop_timer, hide(child), show(child), set(ref, v), add(ref, d),
+//   go(F) / go(target, F), play_from(F) / play_from(target, F), step, step_back
+//   (both also with a target), when(condition, {words}),
+//   pick_up("key") (item sound, then the item into the first empty slot),
+//   pick_up({"a", "b"}) (one item sound, both items), store("key") (no sound),
+//   item_sound, use_up, deselect, turn_into("key"), feed("key", F),
+//   end_play (game_overclear), game_clear, game_over, game_over_top,
+//   page_left, page_right, page_snap, call(name, hook).
+// Targets: "name" is a child of the object, sibling("name") a named child of
+// the stage container. Frames: a number, or a label of the class's timeline.
+// Conditions: always / otherwise, selected("key"), nothing_selected,
+// flag("n") == v (also != < <= > >=), field("n"), field(target, "n"),
+// frame_of(target), && || !, check(name, hook).
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <source_location>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace hc::engine {
+class Runtime;
+class TimelineLibrary;
+}  // namespace hc::engine
+namespace hc::shell {
+struct ItemDef;
+}
+
+namespace hc::stages {
+
+class RuleObject;
+
+constexpr double kDelayEarly = 2.0;  // reaction delay of stages 1 to 3
+constexpr double kDelayLate = 3.0;   // reaction delay of stages 4 to 30
+
+// A frame by number or by a label of the class's timeline.
+struct FrameRef {
+    FrameRef(int n) : number(n) {}  // NOLINT: frames are written as plain numbers
+    FrameRef(const char* l) : label(l) {}  // NOLINT
+    int number = 0;
+    std::string label;
+    std::string text() const { return label.empty() ? std::to_string(number) : "'" + label + "'"; }
+};
+
+// Whose frame, child or field a word or a condition means.
+struct Target {
+    enum class Kind { Self, Child, Sibling };
+    Target() = default;
+    Target(const char* child) : kind(Kind::Child), name(child) {}  // NOLINT: a child by its name
+    Target(std::string child) : kind(Kind::Child), name(std::move(child)) {}  // NOLINT
+    Kind kind = Kind::Self;
+    std::string name;
+    std::string text() const;
+};
+// A named child of the stage container (another object of the stage).
+Target sibling(std::string name);
+
+// A readable value: a stage flag, a field of an object, or a clip's frame.
+struct Ref {
+    enum class Kind { Flag, Field, Frame };
+    Kind kind = Kind::Flag;
+    Target target;
+    std::string name;
+    std::string text() const;
+};
+Ref flag(std::string name);
+Ref field(std::string name);
+Ref field(Target of, std::string name);
+Ref frame_of(Target clip);
+
+// --- conditions ------------------------------------------------------------------
+
+// A C++ test for what no table can say; it sees the object through its hook API.
+using Test = std::function<bool(RuleObject&)>;
+
+class Cond {
+public:
+    enum class Kind { Always, Selected, NothingSelected, Compare, And, Or, Not, Hook };
+    enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
+    struct Node {
+        Kind kind = Kind::Always;
+        std::string item;  // Selected
+        Ref ref;           // Compare
+        Op op = Op::Eq;
+        int value = 0;
+        std::vector<Cond> parts;  // And, Or, Not
+        std::string hookName;
+        Test hook;
+        int itemId = 0;  // resolved by the start-up check
+    };
+    Cond();
+    explicit Cond(std::shared_ptr<Node> n) : node_(std::move(n)) {}
+    const Node& node() const { return *node_; }
+    Node& node() { return *node_; }
+    std::string text() const;
+
+private:
+    std::shared_ptr<Node> node_;
+};
+
+extern const Cond always;
+extern const Cond otherwise;  // the same as always: reads as the last row of a hotspot
+extern const Cond nothing_selected;
+Cond selected(std::string itemKey);
+Cond check(std::string name, Test hook);
+Cond operator==(const Ref& r, int v);
+Cond operator!=(const Ref& r, int v);
+Cond operator<(const Ref& r, int v);
+Cond operator<=(const Ref& r, int v);
+Cond operator>(const Ref& r, int v);
+Cond operator>=(const Ref& r, int v);
+Cond operator&&(const Cond& a, const Cond& b);
+Cond operator||(const Cond& a, const Cond& b);
+Cond operator!(const Cond& a);
+
+// --- words -----------------------------------------------------------------------
+
+using Hook = std::function<void(RuleObject&)>;
+
+struct Word {
+    enum class Op {
+        Stop, PlayOn, TakeMain, Arm, MakeTimer, StartTimer, StopTimer, Hide, Show, Set, Add,
+        Go, PlayFrom, Step, StepBack, When, PickUp, Store, ItemSound, UseUp, Deselect, TurnInto,
+        Feed, EndPlay, GameClear, GameOver, GameOverTop, PageLeft, PageRight, PageSnap, Call
+    };
+    Op op = Op::Stop;
+    Target target;
+    std::string name;                // Arm: hotspot; Call: hook name
+    FrameRef frame = 0;              // Go, PlayFrom, Feed
+    Ref ref;                         // Set, Add
+    int value = 0;                   // Set, Add
+    double seconds = 0;              // MakeTimer
+    std::vector<std::string> items;  // PickUp, Store, TurnInto, Feed
+    Cond cond;                       // When
+    std::vector<Word> then;          // When
+    Hook hook;                       // Call
+    // Resolved by the start-up check.
+    std::vector<int> itemIds;
+    int frameNumber = 0;
+    std::string text() const;
+};
+using Words = std::vector<Word>;
+
+extern const Word stop, play_on, take_main, start_timer, stop_timer, step, step_back, item_sound,
+    use_up, deselect, end_play, game_clear, game_over, game_over_top, page_left, page_right, page_snap;
+Word arm(std::string hotspot);
+Word make_timer(double seconds);
+Word hide(std::string child);
+Word show(std::string child);
+Word set(Ref ref, int value);
+Word add(Ref ref, int delta);
+Word go(FrameRef frame);
+Word go(Target clip, FrameRef frame);
+Word play_from(FrameRef frame);
+Word play_from(Target clip, FrameRef frame);
+Word step_of(Target clip);       // step the target to its next frame
+Word step_back_of(Target clip);  // step the target back one frame
+Word when(Cond cond, Words then);
+Word pick_up(std::string itemKey);
+Word pick_up(std::initializer_list<std::string> itemKeys);
+Word store(std::string itemKey);
+Word turn_into(std::string itemKey);
+Word feed(std::string itemKey, FrameRef firstFrame);
+Word call(std::string name, Hook hook);
+
+// --- tables ----------------------------------------------------------------------
+
+struct Place {
+    std::string file;
+    int line = 0;
+    static Place of(const std::source_location& at);
+    std::string text() const { return file + ":" + std::to_string(line); }
+};
+
+struct FrameRow {
+    FrameRef first = 0, last = 0;  // a run of frames with the same script
+    Words words;
+    Place at;
+    int from = 0, to = 0;  // resolved
+};
+
+struct PressRow {
+    std::string hotspot;
+    std::vector<FrameRef> actsIn;
+    Cond cond;
+    Words effects;
+    Place at;
+    std::vector<int> frames;  // resolved
+};
+
+// One row of a character's feed table: feeding `item` plays frames first to
+// last; each frame before the last is a timed frame, the last adds the clear
+// or the failure overlay. An empty item is a run the object's own rows start.
+enum class Outcome { Fails, Clears };
+constexpr Outcome fails = Outcome::Fails;
+constexpr Outcome clears = Outcome::Clears;
+struct Reaction {
+    std::string item;
+    int first, last;
+    Outcome outcome;
+};
+
+class ObjectRules {
+public:
+    ObjectRules(std::string className, int stage, Place at) : className_(std::move(className)), stage_(stage), at_(std::move(at)) {}
+
+    ObjectRules& frame(FrameRef f, Words words, std::source_location at = std::source_location::current());
+    // The same script on every frame from `first` to `last`.
+    ObjectRules& frames(FrameRef first, FrameRef last, Words words,
+                        std::source_location at = std::source_location::current());
+    // The script of every frame that has no row of its own.
+    ObjectRules& every_other_frame(Words words, std::source_location at = std::source_location::current());
+    ObjectRules& press(std::string hotspot, std::vector<FrameRef> actsIn, Cond cond, Words effects,
+                       std::source_location at = std::source_location::current());
+    ObjectRules& press(std::string hotspot, std::vector<FrameRef> actsIn, Words effects,
+                       std::source_location at = std::source_location::current());
+
+    const std::string& className() const { return className_; }
+    int stage() const { return stage_; }
+    const Place& place() const { return at_; }
+    // A stage object shows main_st in dumps; a plain picture clip does not.
+    bool stageObject = true;
+    bool character = false;
+    std::vector<FrameRow> frameRows;
+    std::vector<FrameRow> defaultRows;  // at most one
+    std::vector<PressRow> pressRows;
+    // Resolved by the start-up check.
+    bool makesTimer = false;
+    const std::map<std::string, int>* itemIds = nullptr;  // the catalogue by key
+    const FrameRow* rowOf(int frame) const;
+
+private:
+    std::string className_;
+    int stage_;
+    Place at_;
+};
+
+class Stage {
+public:
+    Stage(int number, Place at) : number_(number), at_(std::move(at)) {}
+    ObjectRules& object(std::string className, std::source_location at = std::source_location::current());
+    // The character clip: waits on frame 1 (stop, take main_st, arm cl_1, make
+    // the timer of `delay`) and reacts to each feed as its table says.
+    ObjectRules& character(std::string className, double delay, std::vector<Reaction> feeds,
+                           std::source_location at = std::source_location::current());
+    // A picture clip that rests on whatever frame it is sent to.
+    ObjectRules& still(std::string className, std::source_location at = std::source_location::current());
+
+    int number() const { return number_; }
+    const Place& place() const { return at_; }
+    std::vector<std::unique_ptr<ObjectRules>>& objects() { return objects_; }
+    const std::vector<std::unique_ptr<ObjectRules>>& objects() const { return objects_; }
+
+private:
+    int number_;
+    Place at_;
+    std::vector<std::unique_ptr<ObjectRules>> objects_;
+};
+
+class StageBook {
+public:
+    Stage& stage(int number, std::source_location at = std::source_location::current());
+    const std::map<int, std::unique_ptr<Stage>>& stages() const { return stages_; }
+    std::map<std::string, int> itemIds;  // the catalogue by key, filled by the check
+
+private:
+    std::map<int, std::unique_ptr<Stage>> stages_;
+};
+
+// A closed box that opens with one press and gives its item with the next:
+// frames 1 (closed), 2 (the item to pick up), 3 (empty).
+ObjectRules& item_store(Stage& st, std::string className, std::string itemKey,
+                        std::source_location at = std::source_location::current());
+
+// Checks every name of the book against the timelines and the item table and
+// resolves them. Throws engine::TimelineError "file:line: object row: fault".
+void checkStages(StageBook& book, const engine::TimelineLibrary& library, const std::vector<shell::ItemDef>& items);
+
+// Registers the behaviour of every object of a checked book.
+void registerBook(engine::Runtime& rt, std::shared_ptr<const StageBook> book);
+
+}  // namespace hc::stages

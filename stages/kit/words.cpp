@@ -1,0 +1,350 @@
+// The builders of the table words and how each reads in a start-up fault.
+#include <string_view>
+
+#include "stages/kit/rules.h"
+
+namespace hc::stages {
+
+// --- names ---------------------------------------------------------------------
+
+std::string Target::text() const {
+    switch (kind) {
+    case Kind::Self: return "itself";
+    case Kind::Child: return "child '" + name + "'";
+    case Kind::Sibling: return "sibling '" + name + "'";
+    }
+    return "";
+}
+
+Target sibling(std::string name) {
+    Target t;
+    t.kind = Target::Kind::Sibling;
+    t.name = std::move(name);
+    return t;
+}
+
+std::string Ref::text() const {
+    switch (kind) {
+    case Kind::Flag: return "flag '" + name + "'";
+    case Kind::Field: return "field '" + name + "'" + (target.kind == Target::Kind::Self ? "" : " of " + target.text());
+    case Kind::Frame: return "the frame of " + target.text();
+    }
+    return "";
+}
+
+Ref flag(std::string name) { return {Ref::Kind::Flag, {}, std::move(name)}; }
+Ref field(std::string name) { return {Ref::Kind::Field, {}, std::move(name)}; }
+Ref field(Target of, std::string name) { return {Ref::Kind::Field, std::move(of), std::move(name)}; }
+Ref frame_of(Target clip) { return {Ref::Kind::Frame, std::move(clip), ""}; }
+
+Place Place::of(const std::source_location& at) {
+    // Faults name the file from the source tree's top, as people open it.
+    std::string_view file = at.file_name();
+    if (auto p = file.rfind("/stages/"); p != std::string_view::npos) file.remove_prefix(p + 1);
+    return {std::string(file), static_cast<int>(at.line())};
+}
+
+// --- conditions ------------------------------------------------------------------
+
+namespace {
+Cond make(Cond::Kind kind) {
+    auto n = std::make_shared<Cond::Node>();
+    n->kind = kind;
+    return Cond(n);
+}
+
+Cond compare(const Ref& r, Cond::Op op, int v) {
+    Cond c = make(Cond::Kind::Compare);
+    c.node().ref = r;
+    c.node().op = op;
+    c.node().value = v;
+    return c;
+}
+
+Cond join(Cond::Kind kind, std::vector<Cond> parts) {
+    Cond c = make(kind);
+    c.node().parts = std::move(parts);
+    return c;
+}
+
+const char* opText(Cond::Op op) {
+    switch (op) {
+    case Cond::Op::Eq: return "==";
+    case Cond::Op::Ne: return "!=";
+    case Cond::Op::Lt: return "<";
+    case Cond::Op::Le: return "<=";
+    case Cond::Op::Gt: return ">";
+    case Cond::Op::Ge: return ">=";
+    }
+    return "?";
+}
+}  // namespace
+
+Cond::Cond() : node_(std::make_shared<Node>()) {}
+
+std::string Cond::text() const {
+    const Node& n = *node_;
+    switch (n.kind) {
+    case Kind::Always: return "always";
+    case Kind::Selected: return "selected '" + n.item + "'";
+    case Kind::NothingSelected: return "nothing selected";
+    case Kind::Compare: return n.ref.text() + " " + opText(n.op) + " " + std::to_string(n.value);
+    case Kind::And: return "(" + n.parts[0].text() + " && " + n.parts[1].text() + ")";
+    case Kind::Or: return "(" + n.parts[0].text() + " || " + n.parts[1].text() + ")";
+    case Kind::Not: return "!" + n.parts[0].text();
+    case Kind::Hook: return "check '" + n.hookName + "'";
+    }
+    return "";
+}
+
+const Cond always;
+const Cond otherwise;
+const Cond nothing_selected = make(Cond::Kind::NothingSelected);
+
+Cond selected(std::string itemKey) {
+    Cond c = make(Cond::Kind::Selected);
+    c.node().item = std::move(itemKey);
+    return c;
+}
+
+Cond check(std::string name, Test hook) {
+    Cond c = make(Cond::Kind::Hook);
+    c.node().hookName = std::move(name);
+    c.node().hook = std::move(hook);
+    return c;
+}
+
+Cond operator==(const Ref& r, int v) { return compare(r, Cond::Op::Eq, v); }
+Cond operator!=(const Ref& r, int v) { return compare(r, Cond::Op::Ne, v); }
+Cond operator<(const Ref& r, int v) { return compare(r, Cond::Op::Lt, v); }
+Cond operator<=(const Ref& r, int v) { return compare(r, Cond::Op::Le, v); }
+Cond operator>(const Ref& r, int v) { return compare(r, Cond::Op::Gt, v); }
+Cond operator>=(const Ref& r, int v) { return compare(r, Cond::Op::Ge, v); }
+Cond operator&&(const Cond& a, const Cond& b) { return join(Cond::Kind::And, {a, b}); }
+Cond operator||(const Cond& a, const Cond& b) { return join(Cond::Kind::Or, {a, b}); }
+Cond operator!(const Cond& a) { return join(Cond::Kind::Not, {a}); }
+
+// --- words -----------------------------------------------------------------------
+
+namespace {
+Word word(Word::Op op) {
+    Word w;
+    w.op = op;
+    return w;
+}
+
+Word moveWord(Word::Op op, Target t, FrameRef f) {
+    Word w = word(op);
+    w.target = std::move(t);
+    w.frame = std::move(f);
+    return w;
+}
+
+Word itemWord(Word::Op op, std::vector<std::string> keys) {
+    Word w = word(op);
+    w.items = std::move(keys);
+    return w;
+}
+}  // namespace
+
+const Word stop = word(Word::Op::Stop);
+const Word play_on = word(Word::Op::PlayOn);
+const Word take_main = word(Word::Op::TakeMain);
+const Word start_timer = word(Word::Op::StartTimer);
+const Word stop_timer = word(Word::Op::StopTimer);
+const Word step = word(Word::Op::Step);
+const Word step_back = word(Word::Op::StepBack);
+const Word item_sound = word(Word::Op::ItemSound);
+const Word use_up = word(Word::Op::UseUp);
+const Word deselect = word(Word::Op::Deselect);
+const Word end_play = word(Word::Op::EndPlay);
+const Word game_clear = word(Word::Op::GameClear);
+const Word game_over = word(Word::Op::GameOver);
+const Word game_over_top = word(Word::Op::GameOverTop);
+const Word page_left = word(Word::Op::PageLeft);
+const Word page_right = word(Word::Op::PageRight);
+const Word page_snap = word(Word::Op::PageSnap);
+
+Word arm(std::string hotspot) {
+    Word w = word(Word::Op::Arm);
+    w.name = std::move(hotspot);
+    return w;
+}
+
+Word make_timer(double seconds) {
+    Word w = word(Word::Op::MakeTimer);
+    w.seconds = seconds;
+    return w;
+}
+
+Word hide(std::string child) {
+    Word w = word(Word::Op::Hide);
+    w.target = Target(std::move(child));
+    return w;
+}
+
+Word show(std::string child) {
+    Word w = word(Word::Op::Show);
+    w.target = Target(std::move(child));
+    return w;
+}
+
+Word set(Ref ref, int value) {
+    Word w = word(Word::Op::Set);
+    w.ref = std::move(ref);
+    w.value = value;
+    return w;
+}
+
+Word add(Ref ref, int delta) {
+    Word w = word(Word::Op::Add);
+    w.ref = std::move(ref);
+    w.value = delta;
+    return w;
+}
+
+Word go(FrameRef frame) { return moveWord(Word::Op::Go, {}, std::move(frame)); }
+Word go(Target clip, FrameRef frame) { return moveWord(Word::Op::Go, std::move(clip), std::move(frame)); }
+Word play_from(FrameRef frame) { return moveWord(Word::Op::PlayFrom, {}, std::move(frame)); }
+Word play_from(Target clip, FrameRef frame) { return moveWord(Word::Op::PlayFrom, std::move(clip), std::move(frame)); }
+Word step_of(Target clip) { return moveWord(Word::Op::Step, std::move(clip), 0); }
+Word step_back_of(Target clip) { return moveWord(Word::Op::StepBack, std::move(clip), 0); }
+
+Word when(Cond cond, Words then) {
+    Word w = word(Word::Op::When);
+    w.cond = std::move(cond);
+    w.then = std::move(then);
+    return w;
+}
+
+Word pick_up(std::string itemKey) { return itemWord(Word::Op::PickUp, {std::move(itemKey)}); }
+Word pick_up(std::initializer_list<std::string> itemKeys) { return itemWord(Word::Op::PickUp, itemKeys); }
+Word store(std::string itemKey) { return itemWord(Word::Op::Store, {std::move(itemKey)}); }
+Word turn_into(std::string itemKey) { return itemWord(Word::Op::TurnInto, {std::move(itemKey)}); }
+
+Word feed(std::string itemKey, FrameRef firstFrame) {
+    Word w = itemWord(Word::Op::Feed, {std::move(itemKey)});
+    w.frame = std::move(firstFrame);
+    return w;
+}
+
+Word call(std::string name, Hook hook) {
+    Word w = word(Word::Op::Call);
+    w.name = std::move(name);
+    w.hook = std::move(hook);
+    return w;
+}
+
+std::string Word::text() const {
+    auto on = [this] { return target.kind == Target::Kind::Self ? std::string() : " (" + target.text() + ")"; };
+    switch (op) {
+    case Op::Stop: return "stop";
+    case Op::PlayOn: return "play_on";
+    case Op::TakeMain: return "take_main";
+    case Op::Arm: return "arm '" + name + "'";
+    case Op::MakeTimer: return "make_timer";
+    case Op::StartTimer: return "start_timer";
+    case Op::StopTimer: return "stop_timer";
+    case Op::Hide: return "hide '" + target.name + "'";
+    case Op::Show: return "show '" + target.name + "'";
+    case Op::Set: return "set " + ref.text();
+    case Op::Add: return "add " + ref.text();
+    case Op::Go: return "go " + frame.text() + on();
+    case Op::PlayFrom: return "play_from " + frame.text() + on();
+    case Op::Step: return "step" + on();
+    case Op::StepBack: return "step_back" + on();
+    case Op::When: return "when " + cond.text();
+    case Op::PickUp: return "pick_up";
+    case Op::Store: return "store";
+    case Op::ItemSound: return "item_sound";
+    case Op::UseUp: return "use_up";
+    case Op::Deselect: return "deselect";
+    case Op::TurnInto: return "turn_into";
+    case Op::Feed: return "feed";
+    case Op::EndPlay: return "end_play";
+    case Op::GameClear: return "game_clear";
+    case Op::GameOver: return "game_over";
+    case Op::GameOverTop: return "game_over_top";
+    case Op::PageLeft: return "page_left";
+    case Op::PageRight: return "page_right";
+    case Op::PageSnap: return "page_snap";
+    case Op::Call: return "call '" + name + "'";
+    }
+    return "";
+}
+
+// --- tables ----------------------------------------------------------------------
+
+ObjectRules& ObjectRules::frame(FrameRef f, Words words, std::source_location at) {
+    return frames(f, f, std::move(words), at);
+}
+
+ObjectRules& ObjectRules::frames(FrameRef first, FrameRef last, Words words, std::source_location at) {
+    frameRows.push_back({std::move(first), std::move(last), std::move(words), Place::of(at)});
+    return *this;
+}
+
+ObjectRules& ObjectRules::every_other_frame(Words words, std::source_location at) {
+    defaultRows.push_back({0, 0, std::move(words), Place::of(at)});
+    return *this;
+}
+
+ObjectRules& ObjectRules::press(std::string hotspot, std::vector<FrameRef> actsIn, Cond cond, Words effects,
+                                std::source_location at) {
+    pressRows.push_back({std::move(hotspot), std::move(actsIn), std::move(cond), std::move(effects), Place::of(at), {}});
+    return *this;
+}
+
+ObjectRules& ObjectRules::press(std::string hotspot, std::vector<FrameRef> actsIn, Words effects,
+                                std::source_location at) {
+    return press(std::move(hotspot), std::move(actsIn), always, std::move(effects), at);
+}
+
+const FrameRow* ObjectRules::rowOf(int frame) const {
+    for (const FrameRow& r : frameRows)
+        if (frame >= r.from && frame <= r.to) return &r;
+    return defaultRows.empty() ? nullptr : &defaultRows.front();
+}
+
+ObjectRules& Stage::object(std::string className, std::source_location at) {
+    objects_.push_back(std::make_unique<ObjectRules>(std::move(className), number_, Place::of(at)));
+    return *objects_.back();
+}
+
+ObjectRules& Stage::character(std::string className, double delay, std::vector<Reaction> feeds,
+                              std::source_location at) {
+    ObjectRules& o = object(std::move(className), at);
+    o.character = true;
+    o.frame(1, {stop, take_main, arm("cl_1"), make_timer(delay)}, at);
+    for (const Reaction& r : feeds) {
+        if (r.last > r.first) o.frames(r.first, r.last - 1, {stop, start_timer}, at);
+        o.frame(r.last, {stop, r.outcome == clears ? game_clear : game_over}, at);
+    }
+    for (const Reaction& r : feeds)
+        if (!r.item.empty()) o.press("cl_1", {1}, selected(r.item), {feed(r.item, r.first)}, at);
+    return o;
+}
+
+ObjectRules& Stage::still(std::string className, std::source_location at) {
+    ObjectRules& o = object(std::move(className), at);
+    o.stageObject = false;
+    o.every_other_frame({stop}, at);
+    return o;
+}
+
+Stage& StageBook::stage(int number, std::source_location at) {
+    auto& s = stages_[number];
+    if (!s) s = std::make_unique<Stage>(number, Place::of(at));
+    return *s;
+}
+
+ObjectRules& item_store(Stage& st, std::string className, std::string itemKey, std::source_location at) {
+    return st.object(std::move(className), at)
+        .frame(1, {stop, take_main, arm("cl_1")}, at)
+        .frame(2, {stop, arm("cl_2")}, at)
+        .frame(3, {stop}, at)
+        .press("cl_1", {1}, {go(2)}, at)
+        .press("cl_2", {2}, {pick_up(std::move(itemKey)), go(3)}, at);
+}
+
+}  // namespace hc::stages

@@ -1,0 +1,105 @@
+// Every character's feed table, across all stages: the feed empties the bar
+// at once, each timed frame waits its delay to the display frame, and the
+// last frame brings its overlay. A new stage adds its rows here.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+
+#include "tests/support/headless_run.h"
+
+namespace hc::test {
+namespace {
+
+using nlohmann::json;
+
+struct FeedCase {
+    const char* label;
+    int stage;
+    std::string road;  // from the stage's first view to the item in `slot`
+    int slot;
+    const char* chara;
+    int first, last;  // the reaction frames; every frame before the last is timed
+    double delay;     // seconds per timed frame
+    const char* overlay;
+};
+
+void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.label; }
+
+// The roads, in the stage-script shorthand (`%`, `sel N`, `page1`, `page2`).
+const std::string kBananas = "tap %st001_01_124/cl_1\ntap %st001_01_124/cl_2_1\ntap %st001_01_124/cl_2_2\n";
+const std::string kHammer = "tap %st002_01_134/cl_1\ntap %st002_01_134/cl_2\n";  // slot 0
+const std::string kApple = kHammer + "sel 0\npage2\ntap %st002_02_136/cl_1\ntap %st002_02_136/cl_2\npage1\n";
+const std::string kWatered = "page2\ntap %st003_01_139/cl_1\nsel 0\npage1\ntap %st003_02_140/cl_1\n";
+const std::string kStool = "tap %st004_02_150/cl_1\ntap %st004_02_150/cl_2\n";  // slot 0
+const std::string kBird = kStool + "page2\nsel 0\ntap %st004_01_146/cl_1\ntap %st004_01_146/cl_2\n";
+const std::string kGrapes = kBird + "sel 0\ntap %st004_04_148/cl_2\ntick 22\ntap %st004_04_148/cl_3\n";
+const std::string kAxe = "tap %st005_02_174/cl_1\ntap %st005_02_174/cl_2\n";  // slot 0
+const std::string kLogOpen = kAxe + "page2\nsel 0\ntap %st005_01_175/cl_1\ntap %st005_01_175/cl_2\n"
+                                    "tap %st005_01_175/cl_3\ntap %st005_01_175/cl_4\n";  // squirrel 1, lasso 2
+const std::string kStrawberry = kLogOpen + "sel 2\ntap %st005_04_178/cl_1\nsel 1\ntap %st005_04_178/cl_2\n"
+                                           "tick 32\ntap %st005_04_178/cl_3\n";  // slot 1
+const std::string kIceCream = "tap %st006_02_188/cl_1\ntap %st006_02_188/cl_2\n";  // slot 0
+
+class Feeds : public ::testing::TestWithParam<FeedCase> {};
+
+TEST_P(Feeds, EmptyTheBarAtOnceThenStepOnEachDelayToTheOverlay) {
+    const FeedCase& c = GetParam();
+    const std::string ch = std::string("%") + c.chara;
+    const int ticks = static_cast<int>(c.delay * 30 + 0.5);
+    std::string steps = c.road + "sel " + std::to_string(c.slot) + "\ntap " + ch + "/cl_1\nstate\nget " + ch + ".frame\n";
+    for (int f = c.first; f < c.last; ++f)
+        steps += "tick " + std::to_string(ticks - 1) + "\nstate\nget " + ch + ".frame\ntick\nget " + ch + ".frame\n";
+    steps += "state\ntick 60\nget " + ch + ".frame\n";
+
+    TempDir data;
+    std::ofstream(data.path() / "r509save.txt") << "clear_stage=29\n";
+    const auto r = runHeadless(std::string(kToSelect) + "tick\ntap r509/n_" + std::to_string(c.stage) + "\ntick\n" +
+                                   expandSteps(steps),
+                               {"--data-dir", data.str(), "--seed", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<json> a;
+    for (const json& l : r.lines) {
+        if (l.contains("hit")) EXPECT_FALSE(l["hit"].is_null()) << l;
+        else a.push_back(l);
+    }
+    const std::size_t timed = static_cast<std::size_t>(c.last - c.first);
+    ASSERT_EQ(a.size(), 2 + 3 * timed + 2) << r.out;
+
+    // Before any frame is drawn: the bar empty, nothing selected, the arrows gone.
+    EXPECT_EQ(a[0]["items"], json::array({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[0]["item_s"], -1);
+    EXPECT_EQ(a[0]["moveb_tf"], false);
+    EXPECT_TRUE(a[0]["overlay"].is_null());
+    EXPECT_EQ(a[1], c.first);
+    for (std::size_t i = 0; i < timed; ++i) {
+        const int frame = c.first + static_cast<int>(i);
+        EXPECT_TRUE(a[2 + 3 * i]["overlay"].is_null()) << "frame " << frame;
+        EXPECT_EQ(a[3 + 3 * i], frame) << "one display frame before the delay ends";
+        EXPECT_EQ(a[4 + 3 * i], frame + 1) << "when the delay ends";
+    }
+    EXPECT_EQ(a[2 + 3 * timed]["overlay"]["class"], c.overlay);
+    EXPECT_EQ(a[3 + 3 * timed], c.last) << "a last frame rests";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, Feeds,
+    ::testing::Values(
+        FeedCase{"S1FreshBanana", 1, kBananas, 1, "st001_03_125", 6, 8, 2, "GameClear"},
+        FeedCase{"S1RottenBanana", 1, kBananas, 0, "st001_03_125", 2, 4, 2, "GameOver"},
+        FeedCase{"S2Apple", 2, kApple, 1, "st002_03_137", 5, 7, 2, "GameClear"},
+        FeedCase{"S2Hammer", 2, kHammer, 0, "st002_03_137", 2, 4, 2, "GameOver"},
+        FeedCase{"S3Fruit", 3, kWatered + "tap %st003_02_140/cl_2\n", 1, "st003_03_141", 5, 7, 2, "GameClear"},
+        FeedCase{"S3Water", 3, kWatered, 0, "st003_03_141", 2, 4, 2, "GameOver"},
+        FeedCase{"S4Grapes", 4, kGrapes + "page1\n", 0, "st004_03_151", 5, 7, 3, "GameClear"},
+        FeedCase{"S4Bird", 4, kBird + "page1\n", 0, "st004_03_151", 2, 4, 3, "GameOver"},
+        FeedCase{"S4Stool", 4, kStool, 0, "st004_03_151", 8, 10, 3, "GameOver"},
+        FeedCase{"S5Strawberry", 5, kStrawberry + "page1\n", 1, "st005_03_chara_182", 5, 7, 3, "GameClear"},
+        FeedCase{"S5Axe", 5, kAxe, 0, "st005_03_chara_182", 2, 4, 3, "GameOver"},
+        FeedCase{"S5Squirrel", 5, kLogOpen + "page1\n", 1, "st005_03_chara_182", 8, 10, 3, "GameOver"},
+        FeedCase{"S5Lasso", 5, kLogOpen + "page1\n", 2, "st005_03_chara_182", 11, 13, 3, "GameOver"},
+        FeedCase{"S6IceCream", 6, kIceCream, 0, "st006_chara_189", 5, 7, 3, "GameClear"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace hc::test
