@@ -23,8 +23,7 @@ Assets::Assets(const std::string& assetDir) {
 }
 
 Game::Game(Assets& assets, Services s, platform::AdService& ads, context::Settings settings, std::uint64_t seed)
-    : assets_(assets),
-      ctx_{s.audio, s.store, s.http, s.urls, s.device, ads, std::move(settings)},
+    : ctx_{s.audio, s.store, s.http, s.urls, s.device, ads, std::move(settings)},
       runtime_(assets.library, seed) {
     services::registerServices(runtime_, ctx_);
     shell::registerShell(runtime_, ctx_, assets.items);

@@ -51,7 +51,6 @@ public:
     shell::R509* gameClip() const;
 
 private:
-    Assets& assets_;
     context::GameContext ctx_;
     engine::Runtime runtime_;
 };

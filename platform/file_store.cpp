@@ -26,14 +26,6 @@ FileOps& systemOps() {
     return ops;
 }
 
-// Store names are ours, but keep them to one plain file name all the same.
-bool safeName(const std::string& s) {
-    if (s.empty() || s.size() > 64) return false;
-    for (char c : s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-    return true;
-}
-
 bool safeKey(const std::string& s) {
     if (s.empty()) return false;
     for (char c : s)
@@ -42,6 +34,23 @@ bool safeKey(const std::string& s) {
 }
 
 }  // namespace
+
+// Store names are ours, but keep them to one plain file name all the same.
+bool safeStoreName(const std::string& s) {
+    if (s.empty() || s.size() > 64) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+
+std::optional<std::string> storeText(const std::map<std::string, std::string>& values) {
+    std::string data;
+    for (const auto& [k, v] : values) {
+        if (!safeKey(k) || v.find_first_of(std::string("\n\r\0", 3)) != std::string::npos) return std::nullopt;
+        data += k + "=" + v + "\n";
+    }
+    return data;
+}
 
 std::map<std::string, std::string> parseStoreText(std::string_view text) {
     std::map<std::string, std::string> out;
@@ -74,7 +83,7 @@ bool FileStore::fail(const std::string& what) {
 
 std::optional<std::map<std::string, std::string>> FileStore::read(const std::string& store) {
     error_.clear();
-    if (!safeName(store)) {
+    if (!safeStoreName(store)) {
         error_ = "'" + store + "' is not a store name";
         return std::nullopt;
     }
@@ -119,18 +128,21 @@ std::optional<std::map<std::string, std::string>> FileStore::read(const std::str
 
 bool FileStore::write(const std::string& store, const std::map<std::string, std::string>& values) {
     error_.clear();
-    if (!safeName(store)) {
+    if (!safeStoreName(store)) {
         error_ = "'" + store + "' is not a store name";
         return false;
     }
-    std::string data;
-    for (const auto& [k, v] : values) {
-        if (!safeKey(k) || v.find_first_of(std::string("\n\r\0", 3)) != std::string::npos) {
-            error_ = "the value of '" + k + "' cannot be stored";
-            return false;
+    const auto text = storeText(values);
+    if (!text) {
+        for (const auto& [k, v] : values) {
+            if (!storeText({{k, v}})) {
+                error_ = "the value of '" + k + "' cannot be stored";
+                break;
+            }
         }
-        data += k + "=" + v + "\n";
+        return false;
     }
+    const std::string& data = *text;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (ec) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,11 @@ constexpr std::size_t kMaxStoreFileBytes = 64 * 1024;
 // Reads key=value lines. A line without '=' or with an empty key is skipped,
 // so one bad line costs only itself; blank lines and '#' lines are ignored.
 std::map<std::string, std::string> parseStoreText(std::string_view text);
+// The text parseStoreText reads back; nothing when a key or a value cannot
+// be one line. The browser's store keeps the same text.
+std::optional<std::string> storeText(const std::map<std::string, std::string>& values);
+// Letters, digits, '_' and '-', at most 64: a plain file name or storage key.
+bool safeStoreName(const std::string& name);
 
 class FileStore : public Store {
 public:

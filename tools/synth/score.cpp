@@ -1,7 +1,8 @@
 // Reads the score text format described in assets/sounds/README.md.
-#include <charconv>
+#include <cctype>
 #include <cmath>
 #include <fstream>
+#include <locale>
 #include <sstream>
 
 #include "tools/synth/synth.h"
@@ -26,9 +27,14 @@ std::vector<std::string_view> split_words(std::string_view line) {
 }
 
 std::optional<double> to_number(std::string_view s) {
+    // Read as std::from_chars would (which the browser build's C++ library
+    // lacks for doubles): no sign '+', no blanks, the C locale, all of it.
+    if (s.empty() || s[0] == '+' || std::isspace(static_cast<unsigned char>(s[0]))) return std::nullopt;
+    std::istringstream in{std::string(s)};
+    in.imbue(std::locale::classic());
     double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    in >> v;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -1,0 +1,35 @@
+// The JavaScript side of the web platform (platform/web/js/*.js), as C calls.
+// Strings go in as UTF-8; a string coming back is malloc'd and the caller
+// frees it. Everything runs on the page's one thread.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Canvas (canvas.js). Colours are 0xRRGGBBAA.
+void hc_canvas_picture(int id, int kind, const char* svg, const char* emoji, std::uint32_t tint,
+                       const char* overlay, int shape, std::uint32_t fill, std::uint32_t stroke,
+                       double strokeWidth, double radius, double w, double h);
+void hc_canvas_load_pictures();  // calls hc_pictures_ready() once every picture is decoded
+void hc_canvas_text(int slot, const char* text, double size, std::uint32_t color, int align, int bold, int fit,
+                    double boxW);
+void hc_canvas_text_free(int slot);
+int hc_canvas_layout();  // 1 when the canvas changed size or density since the last call
+void hc_canvas_draw(const double* cmds, int count);
+
+// Sound (audio.js).
+void hc_audio_init();
+int hc_audio_play(const char* name, double volume);
+void hc_audio_volume(double volume);
+void hc_audio_ambient();
+
+// Store, network, links and device (services.js).
+char* hc_store_read(const char* key);
+int hc_store_write(const char* key, const char* text);
+void hc_http_get(int id, const char* url, double headersMs, double totalMs, double maxBytes);
+void hc_http_cancel(int id);
+void hc_open_url(const char* url);
+char* hc_user_agent();
+int hc_max_touch_points();
+char* hc_language_tag();
+}

@@ -1,0 +1,92 @@
+#include "platform/web/browser/web_drawer.h"
+
+#include "platform/web/browser/glue.h"
+
+namespace hc::platform::web {
+
+namespace {
+
+// Texts unseen this many frames give their slot back (fields that died).
+constexpr std::uint64_t kTextIdleFrames = 300;
+constexpr std::uint64_t kSweepEvery = 64;
+
+std::uint32_t rgba(const engine::Color& c) {
+    return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
+           static_cast<std::uint32_t>(c.b) << 8 | c.a;
+}
+
+}  // namespace
+
+void WebDrawer::loadPictures(const std::vector<const engine::PictureSpec*>& pictures) {
+    for (const engine::PictureSpec* p : pictures) {
+        if (!p) continue;
+        hc_canvas_picture(p->id, static_cast<int>(p->kind), p->svg.c_str(), p->emoji.c_str(), rgba(p->tint),
+                          p->overlaySvg.c_str(), static_cast<int>(p->shape), rgba(p->fill), rgba(p->stroke),
+                          p->strokeWidth, p->radius, p->w, p->h);
+    }
+    hc_canvas_load_pictures();
+}
+
+int WebDrawer::textSlot(const engine::DrawCmd& cmd) {
+    auto it = texts_.find(cmd.text);
+    if (it == texts_.end()) {
+        TextSlot s;
+        if (!freeSlots_.empty()) {
+            s.slot = freeSlots_.back();
+            freeSlots_.pop_back();
+        } else {
+            s.slot = nextSlot_++;
+        }
+        s.style.size = -1;  // never equal to a real style: sent below
+        it = texts_.emplace(cmd.text, std::move(s)).first;
+    }
+    TextSlot& s = it->second;
+    s.lastUsed = frame_;
+    if (s.text != *cmd.text || !(s.style == *cmd.style) || s.boxW != cmd.w) {
+        s.text = *cmd.text;
+        s.style = *cmd.style;
+        s.boxW = cmd.w;
+        hc_canvas_text(s.slot, s.text.c_str(), s.style.size, rgba(s.style.color), static_cast<int>(s.style.align),
+                       s.style.bold, s.style.fit, s.boxW);
+        textsChanged_ = true;
+    }
+    return s.slot;
+}
+
+void WebDrawer::sweepTexts() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > kTextIdleFrames) {
+            hc_canvas_text_free(it->second.slot);
+            freeSlots_.push_back(it->second.slot);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool WebDrawer::draw(const engine::DrawList& list) {
+    ++frame_;
+    cmds_.clear();
+    textsChanged_ = false;
+    for (const engine::DrawCmd& c : list) {
+        double id = 0;
+        if (c.kind == engine::DrawKind::Picture) {
+            if (!c.picture) continue;
+            id = c.picture->id;
+        } else {
+            if (!c.text || !c.style) continue;
+            id = textSlot(c);
+        }
+        const engine::Affine& t = c.transform;
+        cmds_.insert(cmds_.end(), {static_cast<double>(c.kind), id, t.a, t.b, t.c, t.d, t.tx, t.ty, c.alpha});
+    }
+    if (frame_ % kSweepEvery == 0) sweepTexts();
+    const bool resized = hc_canvas_layout() != 0;
+    if (!resized && !textsChanged_ && cmds_ == last_) return false;
+    hc_canvas_draw(cmds_.data(), static_cast<int>(cmds_.size() / kNumbersPerCommand));
+    last_.swap(cmds_);
+    return true;
+}
+
+}  // namespace hc::platform::web

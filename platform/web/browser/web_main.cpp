@@ -1,0 +1,162 @@
+// The game in a browser: the assets come in the page's preloaded file
+// package under /assets, the frame loop runs on animation frames, and the
+// page reports input, visibility, sound ends and fetches through the
+// exported hc_* calls below.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/game.h"
+#include "app/inspect.h"
+#include "app/settings.h"
+#include "platform/sim_ad_service.h"
+#include "platform/web/browser/web_drawer.h"
+#include "platform/web/browser/web_platform.h"
+#include "platform/web/frame_clock.h"
+
+namespace {
+
+using namespace hc;
+
+constexpr const char* kAssetDir = "/assets";
+
+// Frame costs in milliseconds, for the page's figures.
+struct FrameStats {
+    long frames = 0, ticks = 0, draws = 0;
+    double totalMs = 0, worstMs = 0;
+};
+
+struct WebGame {
+    std::unique_ptr<app::Assets> assets;
+    platform::web::WebAudio audio;
+    platform::web::WebStore store;
+    platform::web::WebHttp http;
+    platform::web::WebUrlOpener urls;
+    platform::web::WebDevice device;
+    std::unique_ptr<platform::SimAdService> ads;
+    std::unique_ptr<app::Game> game;
+    platform::web::WebDrawer drawer;
+    platform::web::FrameClock clock;
+    FrameStats stats;
+    bool visible = true;
+    bool running = false;
+    // Automation: the game clock stops after this many frames (0: never).
+    long holdAt = 0;
+    std::string reply;  // the last string handed to the page
+};
+
+WebGame* g = nullptr;
+
+EM_BOOL onAnimationFrame(double nowMs, void*) {
+    if (!g->visible) return EM_TRUE;
+    const double start = emscripten_get_now();
+    const int due = g->clock.ticksDue(nowMs);
+    for (int i = 0; i < due; ++i) {
+        if (g->holdAt > 0 && g->game->runtime().frameCount() >= static_cast<std::uint64_t>(g->holdAt)) break;
+        g->game->frame(true);
+    }
+    bool drew = false;
+    if (due > 0) drew = g->drawer.draw(g->game->runtime().drawList());
+    if (due > 0) {
+        const double ms = emscripten_get_now() - start;
+        ++g->stats.frames;
+        g->stats.ticks += due;
+        g->stats.draws += drew ? 1 : 0;
+        g->stats.totalMs += ms;
+        if (ms > g->stats.worstMs) g->stats.worstMs = ms;
+    }
+    return EM_TRUE;
+}
+
+void fail(const std::string& why) {
+    std::fprintf(stderr, "hungry-critter: cannot start: %s\n", why.c_str());
+    EM_ASM({ if (Module.hcFailed) Module.hcFailed(UTF8ToString($0)); }, why.c_str());
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void hc_pictures_ready() {
+    if (!g || g->running) return;
+    g->running = true;
+    emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
+}
+
+// Pointer input in display units (the page undoes the letterbox).
+EMSCRIPTEN_KEEPALIVE void hc_pointer(int down, double x, double y) {
+    if (!g || !g->running) return;
+    if (down) g->game->pointerDown(x, y);
+    else g->game->pointerUp(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void hc_visibility(int visible) {
+    if (!g || g->visible == (visible != 0)) return;
+    g->visible = visible != 0;
+    if (!g->running) return;
+    if (g->visible) {
+        g->game->activate();
+    } else {
+        g->clock.pause();
+        g->game->deactivate();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void hc_audio_done(int channel) {
+    if (g) g->audio.ended(channel);
+}
+
+// `body` is malloc'd by the page and taken over here.
+EMSCRIPTEN_KEEPALIVE void hc_http_done(int id, int ok, int status, char* body, int length, const char* error) {
+    std::unique_ptr<char, decltype(&std::free)> owned(body, &std::free);
+    if (!g) return;
+    platform::HttpResult r;
+    r.ok = ok != 0;
+    r.status = status;
+    if (body && length > 0) r.body.assign(body, static_cast<std::size_t>(length));
+    if (error) r.error = error;
+    g->http.finished(id, std::move(r));
+}
+
+// The game's state line, as headless `state` prints it, with the loop's
+// figures: for the page's own checks and for debugging in the console.
+EMSCRIPTEN_KEEPALIVE const char* hc_debug_json() {
+    if (!g || !g->game) return "{}";
+    nlohmann::ordered_json j;
+    j["state"] = app::stateJson(g->game->gameClip());
+    j["frame_count"] = g->game->runtime().frameCount();
+    j["manufacturer"] = g->device.manufacturer();
+    j["language"] = g->device.language();
+    j["loop"] = {{"frames", g->stats.frames},   {"ticks", g->stats.ticks},
+                 {"draws", g->stats.draws},     {"dropped", g->clock.dropped()},
+                 {"total_ms", g->stats.totalMs}, {"worst_ms", g->stats.worstMs}};
+    g->reply = j.dump();
+    return g->reply.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    g = new WebGame();  // lives as long as the page
+    try {
+        g->assets = std::make_unique<app::Assets>(kAssetDir);
+        const context::Settings settings = app::loadSettings(std::string(kAssetDir) + "/settings.json");
+        g->ads = std::make_unique<platform::SimAdService>(nullptr, g->assets->library);
+        const auto seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        g->game = std::make_unique<app::Game>(*g->assets,
+                                              app::Services{g->audio, g->store, g->http, g->urls, g->device},
+                                              *g->ads, settings, seed);
+        g->game->runtime().overlayDraw = [](engine::DrawList& l) { g->ads->appendDraw(l); };
+        g->holdAt = EM_ASM_INT({ return Module.hcHoldAt | 0; });
+        g->drawer.loadPictures(g->assets->library.pictures());
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The game in a browser. Installs what the web build needs on Debian 12 (only
+# what is missing), then builds the site into build-web/site/, a folder any
+# static web server can serve.
+#   scripts/web.sh                 build the site
+#   scripts/web.sh serve [PORT]    build it, then serve it on http://localhost:PORT/ (default 8080)
+#   scripts/web.sh --with-browser  build it, and install the headless browser its test plays in
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake make python3 emscripten nlohmann-json3-dev)
+if [ "${1:-}" = --with-browser ]; then
+  packages+=(chromium chromium-driver python3-selenium fonts-noto-cjk fonts-noto-color-emoji)
+  shift
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian keeps the compiler's JavaScript modules (acorn) here; a Node.js
+# installed from elsewhere does not look there by itself.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
+build=build-web
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)"
+echo "The site is in $build/site/"
+
+if [ "${1:-}" = serve ]; then
+  port="${2:-8080}"
+  # Service workers (offline play) need a secure origin: localhost is one.
+  echo "Serving on http://localhost:$port/ (Ctrl-C stops)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build/site"
+fi

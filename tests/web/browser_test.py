@@ -1,0 +1,256 @@
+#!/usr/bin/python3
+"""The game in headless Chromium, as a player on a desktop browser and on a
+phone would meet it: the page loads and draws the title as the desktop game
+does, taps clear stage 1, a reload keeps the progress, a phone-sized touch
+screen plays the same, and the page starts again with the server gone.
+
+Usage: browser_test.py SITE_DIR DESKTOP_BINARY
+Exit status 77 when the browser or its driver is not installed (skipped)."""
+
+import base64
+import functools
+import gzip
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+except ImportError:
+    print('skipped: python3-selenium is not installed')
+    sys.exit(77)
+
+CHROMIUM = shutil.which('chromium')
+DRIVER = shutil.which('chromedriver') or '/usr/bin/chromedriver'
+if not CHROMIUM or not os.path.exists(DRIVER):
+    print('skipped: chromium and chromium-driver are not installed')
+    sys.exit(77)
+
+SITE, BINARY = sys.argv[1], sys.argv[2]
+if not os.path.isfile(os.path.join(SITE, 'index.html')):
+    print('skipped: no web site in %s (scripts/web.sh builds it)' % SITE)
+    sys.exit(77)
+
+# Stage 1 cleared on a fresh install, as in the headless command interface.
+STAGE1 = ['r509/start_cl', 'r509/n_1', 'r509/st001mc/@st001_01_124/cl_1',
+          'r509/st001mc/@st001_01_124/cl_2_2', 'r509/item_mc0', 'r509/st001mc/@st001_03_125/cl_1']
+
+failures = []
+
+
+def check(ok, what):
+    print(('ok    ' if ok else 'FAIL  ') + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+class Server:
+    """The site on a local port, as any static web server would serve it."""
+
+    def __init__(self, root):
+        handler = functools.partial(Quiet, directory=root)
+        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.url = 'http://localhost:%d/' % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json'}
+
+    def log_message(self, *args):
+        pass
+
+
+def desktop(script):
+    """Runs the desktop build headless; returns its JSON lines."""
+    with tempfile.TemporaryDirectory() as data:
+        out = subprocess.run([BINARY, '--headless', '--data-dir', data, '--seed', '1'], input=script,
+                             capture_output=True, text=True, timeout=120, check=True).stdout
+    return [json.loads(line) for line in out.splitlines() if line.strip()]
+
+
+def browser(profile, width, height, dpr, touch):
+    opts = webdriver.ChromeOptions()
+    opts.binary_location = CHROMIUM
+    for arg in ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile,
+                '--window-size=%d,%d' % (width, height)]:
+        opts.add_argument(arg)
+    if os.geteuid() == 0:
+        opts.add_argument('--no-sandbox')
+    d = webdriver.Chrome(service=Service(DRIVER), options=opts)
+    d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                      {'width': width, 'height': height, 'deviceScaleFactor': dpr, 'mobile': touch})
+    if touch:
+        d.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+    return d
+
+
+def debug(d):
+    return d.execute_script('return window.Module && Module._hc_debug_json && Module.calledRun'
+                            ' ? JSON.parse(Module.UTF8ToString(Module._hc_debug_json())) : null')
+
+
+def wait_for(d, what, test, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        info = debug(d)
+        if info and test(info):
+            return info
+        time.sleep(0.05)
+    check(False, what + ' (last seen: %s)' % json.dumps(debug(d)))
+    return debug(d)
+
+
+def tap(d, x, y, touch):
+    """A tap at display units (x, y), through the page's own letterbox."""
+    box = d.execute_script(
+        'var c = document.getElementById("game"), r = c.getBoundingClientRect(),'
+        ' s = Math.min(c.width / 320, c.height / 480), k = r.width / c.width;'
+        'return [r.left + Math.floor((c.width - 320 * s) / 2) * k, r.top + Math.floor((c.height - 480 * s) / 2) * k, s * k];')
+    cx, cy = box[0] + x * box[2], box[1] + y * box[2]
+    if touch:
+        point = [{'x': cx, 'y': cy, 'id': 1}]
+        d.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': point})
+        d.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+    else:
+        for kind in ('mousePressed', 'mouseReleased'):
+            d.execute_cdp_cmd('Input.dispatchMouseEvent',
+                              {'type': kind, 'x': cx, 'y': cy, 'button': 'left', 'clickCount': 1})
+
+
+def stage1_points():
+    script = 'tick 3\n' + ''.join('bounds %s\ntap %s\ntick 2\n' % (p, p) for p in STAGE1)
+    return [(b['x'] + b['w'] / 2, b['y'] + b['h'] / 2) for b in desktop(script) if 'w' in b]
+
+
+def clear_stage1(d, points, touch):
+    wait_for(d, 'the title shows', lambda i: i['state']['screen'] == 'title')
+    for x, y in points:
+        before = debug(d)['frame_count']
+        tap(d, x, y, touch)
+        # The game takes each tap between frames: let two frames pass.
+        wait_for(d, 'the game runs on after a tap', lambda i: i['frame_count'] >= before + 2)
+    return wait_for(d, 'stage 1 is cleared', lambda i: i['state']['clear_stage'] == 1
+                    and (i['state']['overlay'] or {}).get('frame') == 11, seconds=20)
+
+
+def compare_title(d, reference_png):
+    """Mean difference per channel (0..255) and the share of pixels that
+    differ by more than a quarter of the range, canvas against the desktop's
+    snapshot of the same frame."""
+    data = 'data:image/png;base64,' + base64.b64encode(open(reference_png, 'rb').read()).decode()
+    return d.execute_async_script('''
+        var done = arguments[arguments.length - 1], img = new Image();
+        img.onload = function () {
+          var c = document.getElementById('game'), w = c.width, h = c.height;
+          if (w !== img.width || h !== img.height) { done({size: [w, h, img.width, img.height]}); return; }
+          var t = document.createElement('canvas'); t.width = w; t.height = h;
+          var tc = t.getContext('2d'); tc.drawImage(img, 0, 0);
+          var a = tc.getImageData(0, 0, w, h).data;
+          tc.drawImage(c, 0, 0);
+          var b = tc.getImageData(0, 0, w, h).data, sum = 0, far = 0;
+          for (var i = 0; i < a.length; i += 4) {
+            var m = 0;
+            for (var k = 0; k < 3; k++) { var dd = Math.abs(a[i + k] - b[i + k]); sum += dd; if (dd > m) m = dd; }
+            if (m > 64) far++;
+          }
+          done({mean: sum / (w * h * 3), far: far / (w * h)});
+        };
+        img.src = arguments[0];''', data)
+
+
+def site_size():
+    raw = packed = 0
+    for root, _, files in os.walk(SITE):
+        for f in files:
+            blob = open(os.path.join(root, f), 'rb').read()
+            raw += len(blob)
+            packed += len(gzip.compress(blob, 9))
+    return raw, packed
+
+
+def main():
+    points = stage1_points()
+    check(len(points) == len(STAGE1), 'the desktop build gives the buttons of stage 1')
+    with tempfile.TemporaryDirectory() as tmp:
+        reference = os.path.join(tmp, 'title.png')
+        desktop('tick 3\nsnapshot %s\n' % reference)
+        server = Server(SITE)
+
+        # A desktop browser at the desktop window's size: 640 x 960 pixels.
+        d = browser(os.path.join(tmp, 'desk'), 640, 960, 1, False)
+        try:
+            d.get(server.url + '?hold=3')
+            info = wait_for(d, 'the page draws its first frame', lambda i: i['frame_count'] == 3)
+            first = d.execute_script('return window.hcFirstFrameMs')
+            time.sleep(0.3)
+            diff = compare_title(d, reference)
+            print('      title against the desktop snapshot: %s' % json.dumps(diff))
+            check('mean' in diff and diff['mean'] < 4 and diff['far'] < 0.01,
+                  'the title frame matches the desktop snapshot')
+
+            d.get(server.url)
+            wait_for(d, 'the game starts', lambda i: i['frame_count'] > 30)
+            clock = 'return [JSON.parse(Module.UTF8ToString(Module._hc_debug_json())).frame_count, performance.now()];'
+            f0, t0 = d.execute_script(clock)
+            time.sleep(3)
+            f1, t1 = d.execute_script(clock)
+            rate = (f1 - f0) / ((t1 - t0) / 1000)
+            check(abs(rate - 30) < 1.5, 'the game runs 30 frames a second of real time (%.2f)' % rate)
+
+            state = clear_stage1(d, points, False)['state']
+            check(state['clear_stage'] == 1 and state['screen'] == 'stage', 'mouse taps clear stage 1')
+            stored = d.execute_script('return localStorage.getItem("hungry-critter/r509save")')
+            check(stored == 'clear_stage=1\n', 'the progress is in the store (%r)' % stored)
+            d.refresh()
+            info = wait_for(d, 'the reloaded page shows the title', lambda i: i['state']['screen'] == 'title')
+            check(info['state']['clear_stage'] == 1, 'a reload keeps the progress')
+            loop = debug(d)['loop']
+            frame_ms = loop['total_ms'] / max(1, loop['frames'])
+        finally:
+            d.quit()
+
+        # A phone: 390 x 844 points at 3 pixels a point, touch only.
+        d = browser(os.path.join(tmp, 'phone'), 390, 844, 3, True)
+        try:
+            d.get(server.url)
+            wait_for(d, 'the phone page starts', lambda i: i['state']['screen'] == 'title')
+            size = d.execute_script('var c = document.getElementById("game"); return [c.width, c.height];')
+            check(size == [1170, 2532], 'the canvas has the phone\'s own pixels (%s)' % size)
+            state = clear_stage1(d, points, True)['state']
+            check(state['clear_stage'] == 1, 'touches clear stage 1 on the phone')
+            ready = d.execute_async_script(
+                'var done = arguments[0]; navigator.serviceWorker.ready.then(function () { done(true); });')
+            check(ready, 'the service worker is ready')
+            # Gone offline: the server stops and the page is opened again.
+            server.stop()
+            d.refresh()
+            info = wait_for(d, 'the page starts offline', lambda i: i['state']['screen'] == 'title')
+            check(info['state']['clear_stage'] == 1, 'offline, the progress is still there')
+        finally:
+            d.quit()
+
+    raw, packed = site_size()
+    print('      figures: download %.0f KiB (%.0f KiB gzip), first frame %.0f ms after navigation,'
+          ' %.2f ms per animation frame' % (raw / 1024, packed / 1024, first or -1, frame_ms))
+    if failures:
+        print('%d check(s) failed' % len(failures))
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
