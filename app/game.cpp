@@ -54,6 +54,25 @@ shell::R509* Game::gameClip() const {
     return root ? root->findAs<shell::R509>("r509") : nullptr;
 }
 
+void Game::enterStage(int n) {
+    // Boot plays on into the title screen within a few frames.
+    constexpr int kBootFrameLimit = 10 * static_cast<int>(engine::kFrameRate);
+    for (int i = 0; i < kBootFrameLimit; ++i) {
+        if (auto* g = gameClip(); g && g->currentFrame() == shell::kTitleFrame) break;
+        frame(false);
+    }
+    auto* g = gameClip();
+    if (!g || g->currentFrame() != shell::kTitleFrame)
+        throw engine::ContentError("the title screen did not come up after boot");
+    g->stage_button_down(n);
+}
+
+void Game::logFaults(std::ostream& log) {
+    runtime_.onFault = [&log](const engine::Fault& f) {
+        log << "hungry-critter: skipped a fault in " << engine::describe(f) << std::endl;
+    };
+}
+
 void Game::activate() {
     if (auto* g = gameClip()) g->activate();
 }

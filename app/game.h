@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ public:
     void pointerUp(double x, double y) { runtime_.pointerUp(x, y); }
     void activate();
     void deactivate();
+
+    // After boot, stage n through the setup frame as a press on its button
+    // would, whatever the lock says (--stage). Writes no progress by itself.
+    void enterStage(int n);
+    // Play in the window: a fault in one action is written to `log` with its
+    // clip class, frame and handler, and only that action is skipped.
+    void logFaults(std::ostream& log);
 
     engine::Runtime& runtime() { return runtime_; }
     context::GameContext& context() { return ctx_; }

@@ -2,11 +2,13 @@
 
 #include <stdexcept>
 
+#include "shell/r509.h"
+
 namespace hc::app {
 
 std::string usage() {
     return "usage: hungry-critter [--headless [--script FILE]] [--data-dir DIR] [--platform NAME]\n"
-           "                      [--lang CODE] [--seed N] [--settings FILE] [--assets DIR]\n"
+           "                      [--lang CODE] [--seed N] [--settings FILE] [--stage N] [--assets DIR]\n"
            "                      [--sounds DIR] [--ca-file FILE]\n"
            "environment: HC_QUIT_AFTER_FRAMES=N ends a desktop run after N frames (automation,\n"
            "             measuring); SDL_RENDER_DRIVER=software forces SDL's software renderer\n";
@@ -35,6 +37,14 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 19)
                 throw std::invalid_argument("--seed needs a whole number, not '" + v + "'");
             o.seed = std::stoull(v);
+        } else if (a == "--stage") {
+            const std::string v = value();
+            const bool digits = v.size() <= 2 && v.find_first_not_of("0123456789") == std::string::npos;
+            const int n = digits ? std::stoi(v) : 0;
+            if (n < 1 || n > shell::kStageCount)
+                throw std::invalid_argument("--stage needs a stage number from 1 to " +
+                                            std::to_string(shell::kStageCount) + ", not '" + v + "'");
+            o.stage = n;
         } else if (a == "--help" || a == "-h") o.help = true;
         else throw std::invalid_argument("unknown option '" + a + "'");
     }

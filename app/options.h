@@ -14,6 +14,7 @@ struct Options {
     std::string platform;      // manufacturer string override
     std::string lang;          // language override
     std::optional<std::uint64_t> seed;
+    std::optional<int> stage;  // after boot, go straight to this stage
     std::string settings;      // settings file instead of the shipped one
     std::string assetDir;      // data folder (default: the shipped assets)
     std::string soundDir;      // the synthesised sounds

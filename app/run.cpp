@@ -115,6 +115,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         game->runtime().overlayDraw = [&ads](engine::DrawList& l) { ads.appendDraw(l); };
+        if (opt.stage) try {
+            game->enterStage(*opt.stage);
+        } catch (const std::exception& e) {
+            std::cerr << "hungry-critter: --stage " << *opt.stage << ": the game failed: " << e.what() << "\n";
+            return 3;
+        }
         std::unique_ptr<platform::desktop::SnapshotRenderer> snap;
         SnapshotFn snapshot = [&](const engine::DrawList& list, const std::string& path) {
             if (!snap) {
@@ -147,6 +153,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     game->runtime().overlayDraw = [&ads](engine::DrawList& l) { ads.appendDraw(l); };
+    game->logFaults(std::cerr);
+    if (opt.stage) try {
+        game->enterStage(*opt.stage);
+    } catch (const std::exception& e) {
+        std::cerr << "hungry-critter: --stage " << *opt.stage << ": " << e.what() << "\n";
+    }
     platform::desktop::DesktopHooks hooks;
     hooks.frame = [&] { game->frame(false); };
     hooks.drawList = [&]() -> const engine::DrawList& { return game->runtime().drawList(); };

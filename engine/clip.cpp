@@ -65,7 +65,9 @@ void Clip::enter(int frame) {
     frame_ = frame;
     rebuildChildren(frame);
     // A child's script may have moved this clip on already.
-    if (frame_ == frame) frameScript(frame);
+    if (frame_ != frame) return;
+    if (runtime_) runtime_->guard(this, frame, "frame script", [&] { frameScript(frame); });
+    else frameScript(frame);
 }
 
 void Clip::rebuildChildren(int frame) {

@@ -6,6 +6,39 @@
 
 namespace hc::engine {
 
+// --- faults ------------------------------------------------------------------
+
+std::string describe(const Fault& f) {
+    return f.clipClass + " frame " + std::to_string(f.frame) + ", " + f.handler + " at " + f.path + ": " + f.what;
+}
+
+namespace {
+// The clip an action on `o` belongs to: `o` itself, or the clip that holds it.
+const Clip* clipOf(const DisplayObject* o) {
+    for (; o; o = o->parent())
+        if (auto* c = dynamic_cast<const Clip*>(o)) return c;
+    return nullptr;
+}
+
+int frameOf(const DisplayObject& o) {
+    const Clip* c = clipOf(&o);
+    return c ? c->currentFrame() : 0;
+}
+}  // namespace
+
+void Runtime::reportFault(const DisplayObject* where, int frame, const char* handler, const char* what) {
+    Fault f;
+    if (const Clip* c = clipOf(where)) f.clipClass = c->className();
+    f.path = where ? where->path() : std::string();
+    if (f.path.empty()) f.path = where && !where->parent() ? "the root" : "no object";
+    f.frame = frame;
+    f.handler = handler;
+    f.what = what;
+    // The policy may be dropped by the handler itself; keep it alive for the call.
+    auto report = onFault;
+    if (report) report(f);
+}
+
 // --- timers ----------------------------------------------------------------
 
 void Timer::start() {
@@ -43,7 +76,8 @@ void Runtime::fireDueTimers() {
         if (!due) return;
         due->running_ = false;
         auto fn = due->onFire_;
-        fn();
+        const auto owner = due->owner_.lock();
+        guard(owner.get(), owner ? frameOf(*owner) : 0, "timer", fn);
     }
 }
 
@@ -125,23 +159,24 @@ void Runtime::step() {
         walk_.clear();
         gatherClips(root_, walk_);
         for (auto& c : walk_)
-            if (c->onStage()) c->advance();
+            if (c->onStage()) guard(c.get(), c->currentFrame(), "advance", [&] { c->advance(); });
         walk_.clear();
     }
     // Listeners may add or remove listeners while they run.
     for (std::size_t i = 0; i < ticks_.size(); ++i) {
-        auto fn = ticks_[i].second;
-        fn();
+        auto fn = ticks_[i].fn;
+        const auto owner = ticks_[i].owner.lock();
+        guard(owner.get(), owner ? frameOf(*owner) : 0, "tick", fn);
     }
 }
 
-int Runtime::addTick(std::function<void()> fn) {
-    ticks_.emplace_back(nextTick_, std::move(fn));
+int Runtime::addTick(std::function<void()> fn, std::weak_ptr<const DisplayObject> owner) {
+    ticks_.push_back(Tick{nextTick_, std::move(fn), std::move(owner)});
     return nextTick_++;
 }
 
 void Runtime::removeTick(int id) {
-    std::erase_if(ticks_, [&](const auto& p) { return p.first == id; });
+    std::erase_if(ticks_, [&](const Tick& t) { return t.id == id; });
 }
 
 // --- pointer ---------------------------------------------------------------
@@ -202,7 +237,7 @@ std::shared_ptr<DisplayObject> Runtime::pointerDown(double x, double y) {
     for (auto& obj : chainOf(*target)) {
         auto handlers = obj->press_;
         for (auto& [key, fn] : handlers)
-            if (obj->hasPressHandler(key)) fn(*obj);
+            if (obj->hasPressHandler(key)) guard(obj.get(), frameOf(*obj), key.c_str(), [&] { fn(*obj); });
     }
     return target;
 }
@@ -215,7 +250,7 @@ void Runtime::pointerUp(double x, double y) {
     for (auto& obj : chainOf(*target)) {
         auto handlers = obj->click_;
         for (auto& [key, fn] : handlers)
-            if (obj->hasClickHandler(key)) fn(*obj);
+            if (obj->hasClickHandler(key)) guard(obj.get(), frameOf(*obj), key.c_str(), [&] { fn(*obj); });
     }
 }
 

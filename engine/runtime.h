@@ -54,6 +54,18 @@ private:
 
 using ClipFactory = std::function<std::shared_ptr<Clip>(const ClipClass*)>;
 
+// A fault (an exception) in one action of play: a frame script, a press or
+// click handler, a timer's expiry, a tick listener or a clip's advance.
+struct Fault {
+    std::string clipClass;  // the clip the action belongs to (for a handler: the nearest clip)
+    std::string path;       // the object the action ran on, as paths print
+    int frame = 0;          // that clip's frame when the action ran
+    std::string handler;    // "frame script", the handler's name, "timer", "tick", "advance"
+    std::string what;
+};
+// "st004_02_141 frame 2, cl_1_down at r509/st001mc/@st004_02_141/cl_1: what"
+std::string describe(const Fault& f);
+
 class Runtime {
 public:
     explicit Runtime(const TimelineLibrary& library, std::uint64_t seed = 1);
@@ -79,8 +91,9 @@ public:
     std::uint64_t frameCount() const { return frames_; }
     double now() const { return static_cast<double>(frames_) / kFrameRate; }
 
-    // Per-display-frame tick listeners, run after the clips advanced.
-    int addTick(std::function<void()> fn);
+    // Per-display-frame tick listeners, run after the clips advanced; a fault
+    // in one is told with its owner.
+    int addTick(std::function<void()> fn, std::weak_ptr<const DisplayObject> owner = {});
     void removeTick(int id);
 
     // Pointer input in display units, delivered between frames.
@@ -96,6 +109,23 @@ public:
 
     Random& random() { return random_; }
 
+    // When set, a fault in one action of play is handed here and only that
+    // action is cut short: the game goes on (the window). When empty, the
+    // fault propagates to whoever drove the frame or the press (headless play).
+    std::function<void(const Fault&)> onFault;
+
+    // Runs `action` as one action of `where` on `frame`, under the fault policy.
+    template <class F> void guard(const DisplayObject* where, int frame, const char* handler, F&& action) {
+        if (!onFault) return action();
+        try {
+            action();
+        } catch (const std::exception& e) {
+            reportFault(where, frame, handler, e.what());
+        } catch (...) {
+            reportFault(where, frame, handler, "an exception of unknown type");
+        }
+    }
+
     // Frame-chain guard: a chain deeper than this is a content fault.
     static constexpr int kMaxChainDepth = 256;
 
@@ -108,7 +138,12 @@ private:
     std::uint64_t frames_ = 0;
     std::uint64_t timerOrder_ = 0;
     std::vector<std::weak_ptr<Timer>> timers_;
-    std::vector<std::pair<int, std::function<void()>>> ticks_;
+    struct Tick {
+        int id;
+        std::function<void()> fn;
+        std::weak_ptr<const DisplayObject> owner;
+    };
+    std::vector<Tick> ticks_;
     int nextTick_ = 1;
     std::vector<std::shared_ptr<Clip>> walk_;  // reused snapshot of the advance
     DrawList draw_;
@@ -116,6 +151,7 @@ private:
     Random random_;
     int chainDepth_ = 0;
 
+    void reportFault(const DisplayObject* where, int frame, const char* handler, const char* what);
     void armTimer(Timer& t);
     void fireDueTimers();
     void collect(const DisplayObject& obj, const Affine& parent, double alpha);

@@ -99,6 +99,13 @@ void R509::stx_cl_down(engine::DisplayObject& button) {
     gotoAndStop(kSetupFrame);
 }
 
+void R509::stage_button_down(int n) {
+    gotoAndStop(kSelectFrame);
+    auto* button = findAs<engine::Container>("n_" + std::to_string(n));
+    if (!button) throw engine::ContentError("the stage select has no button n_" + std::to_string(n));
+    stx_cl_down(*button);
+}
+
 void R509::top_down() {
     seclick_se();
     child("top").offClick("top_down");
@@ -109,7 +116,7 @@ void R509::top_down() {
 
 void R509::setup() {
     bar.setup(items_);
-    if (!tickId_) tickId_ = runtime()->addTick([this] { this_ef(); });
+    if (!tickId_) tickId_ = runtime()->addTick([this] { this_ef(); }, weak_from_this());
     panel.setup();
     stmc_page = 1;
     stmc_page_max = 2;

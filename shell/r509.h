@@ -50,6 +50,10 @@ public:
     int play_stage = 0;
     int play_frame = 0;
 
+    // Stage n through the setup frame as a press on its button would, whatever
+    // the lock says (development and tests).
+    void stage_button_down(int n);
+
     void game_start();
     void game_overclear();
     void stnum_text();

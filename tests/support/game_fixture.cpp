@@ -12,7 +12,8 @@ app::Assets& shippedAssets() {
 }
 
 GameFixture::GameFixture(const std::string& platformName, const std::string& lang, const std::string& dataDir,
-                         const platform::CurlHttpOptions& httpOptions, platform::FileOps* fileOps)
+                         const platform::CurlHttpOptions& httpOptions, platform::FileOps* fileOps,
+                         app::Assets& assets)
     : files(dataDir.empty() ? (dir.path() / "data").string() : dataDir, fileOps),
       audio(events, {{"Bgm01", 30.0}, {"SeClick", 0.05}, {"ItemGet", 0.74}}),
       store(events, files),
@@ -20,8 +21,8 @@ GameFixture::GameFixture(const std::string& platformName, const std::string& lan
       http(events, curl),
       urls(events),
       device(platformName, lang),
-      ads(&events, shippedAssets().library) {
-    game = std::make_unique<app::Game>(shippedAssets(), app::Services{audio, store, http, urls, device}, ads,
+      ads(&events, assets.library) {
+    game = std::make_unique<app::Game>(assets, app::Services{audio, store, http, urls, device}, ads,
                                        app::loadSettings(std::string(HC_ASSET_DIR) + "/settings.json"), 1);
 }
 

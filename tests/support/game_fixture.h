@@ -20,9 +20,10 @@ app::Assets& shippedAssets();
 
 struct GameFixture {
     // `http` sets up the real client (a test server's CA file, short timeouts).
+    // `assets`: the shipped ones unless a test plays on a changed copy.
     explicit GameFixture(const std::string& platformName = "Linux", const std::string& lang = "en",
                          const std::string& dataDir = "", const platform::CurlHttpOptions& http = {},
-                         platform::FileOps* fileOps = nullptr);
+                         platform::FileOps* fileOps = nullptr, app::Assets& assets = shippedAssets());
     TempDir dir;
     platform::EventLog events;
     platform::FileStore files;

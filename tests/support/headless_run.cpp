@@ -71,6 +71,21 @@ HeadlessResult runHeadless(const std::string& script, const std::vector<std::str
     return r;
 }
 
+HeadlessResult runWindow(const std::vector<std::string>& args, int frames) {
+    TempDir io;
+    const auto out = io.path() / "out.txt", err = io.path() / "err.txt";
+    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HC_QUIT_AFTER_FRAMES=" + std::to_string(frames) +
+                      " " + quote(HC_BINARY);
+    for (const auto& a : args) cmd += " " + quote(a);
+    cmd += " < /dev/null > " + quote(out.string()) + " 2> " + quote(err.string());
+    const int status = std::system(cmd.c_str());
+    HeadlessResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readAll(out);
+    r.err = readAll(err);
+    return r;
+}
+
 std::string expandSteps(const std::string& steps) {
     std::istringstream in(steps);
     std::string line, out;

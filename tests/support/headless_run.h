@@ -34,6 +34,10 @@ private:
 // `args` come after --headless; the script is fed on standard input.
 HeadlessResult runHeadless(const std::string& script, const std::vector<std::string>& args = {});
 
+// Runs the real game binary in window mode on SDL's dummy video and audio
+// drivers (no display needed) for `frames` frames; `lines` stays empty.
+HeadlessResult runWindow(const std::vector<std::string>& args, int frames);
+
 // Expands stage-script shorthands into commands: `%` is the stage container's
 // object prefix ("r509/st001mc/@"), `sel N` selects slot N once the bar shows
 // what was just picked up, `page1`/`page2` turn the view and let it settle.
