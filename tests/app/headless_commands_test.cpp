@@ -53,6 +53,7 @@ struct BadLine {
     const char* line;
     const char* says;
 };
+void PrintTo(const BadLine& c, std::ostream* os) { *os << ::testing::PrintToString(std::string(c.line)); }
 
 class HeadlessBadLines : public ::testing::TestWithParam<BadLine> {};
 

@@ -75,6 +75,7 @@ struct ActionCase {
     const char* handler;
     const char* path;
 };
+void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
 
 class FaultyAction : public ::testing::TestWithParam<ActionCase> {};
 

@@ -17,6 +17,7 @@ struct BadFile {
     const char* place;  // expected in the message after the file name
     const char* fault;
 };
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.what; }
 
 class TimelineFaults : public ::testing::TestWithParam<BadFile> {};
 

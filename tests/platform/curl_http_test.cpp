@@ -176,6 +176,7 @@ struct BodyCase {
     std::size_t bytes;
     bool ok;
 };
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.bytes << " bytes"; }
 
 class CurlHttpBodyCap : public CurlHttpTest, public testing::WithParamInterface<BodyCase> {};
 

@@ -20,6 +20,7 @@ struct Placement {
     VAlign v;
     double x, y, w, h_;
 };
+void PrintTo(const Placement& c, std::ostream* os) { *os << c.name; }
 
 class SimBanner : public testing::TestWithParam<Placement> {};
 

@@ -15,6 +15,7 @@ struct Decodes {
     std::string body;
     Vars vars;
 };
+void PrintTo(const Decodes& c, std::ostream* os) { *os << ::testing::PrintToString(c.body); }
 
 class DecodeUrlEncoded : public testing::TestWithParam<Decodes> {};
 

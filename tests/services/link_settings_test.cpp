@@ -47,6 +47,7 @@ struct Bad {
     json value;  // null: the key is left out
     std::string says;
 };
+void PrintTo(const Bad& c, std::ostream* os) { *os << c.key << " " << c.value.dump(); }
 
 class BadSettings : public testing::TestWithParam<Bad> {};
 

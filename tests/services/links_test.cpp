@@ -18,6 +18,7 @@ struct PlatformLinks {
     std::string name, platform;
     std::string apps, facebook;  // the two buttons whose address depends on the platform
 };
+void PrintTo(const PlatformLinks& c, std::ostream* os) { *os << c.platform; }
 
 class Links : public testing::TestWithParam<PlatformLinks> {};
 

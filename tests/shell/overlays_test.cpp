@@ -52,6 +52,7 @@ struct StoreCase {
     bool writes;
     int after;
 };
+void PrintTo(const StoreCase& c, std::ostream* os) { *os << "stage " << c.cleared << " cleared at " << c.stored; }
 
 class StoreRule : public ::testing::TestWithParam<StoreCase> {};
 
@@ -77,7 +78,11 @@ TEST_P(StoreRule, WrittenOnlyWhenNotBelowTheStoredValue) {
 
 INSTANTIATE_TEST_SUITE_P(Progress, StoreRule,
                          ::testing::Values(StoreCase{0, 1, true, 1}, StoreCase{7, 3, false, 7},
-                                           StoreCase{7, 7, true, 7}, StoreCase{7, 8, true, 8}));
+                                           StoreCase{7, 7, true, 7}, StoreCase{7, 8, true, 8}),
+                         [](const auto& info) {
+                             return "Clear" + std::to_string(info.param.cleared) + "At" +
+                                    std::to_string(info.param.stored);
+                         });
 
 TEST(Overlays, FailedWriteStillRaisesProgressAndArmsTheButtons) {
     TempDir data;

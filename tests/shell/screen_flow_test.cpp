@@ -15,6 +15,9 @@ struct LockCase {
     const char* stored;  // the progress file's text, or null for none
     int open;            // buttons 1..open take presses
 };
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << (c.stored ? ::testing::PrintToString(std::string(c.stored)) : "no progress file") << ", open to " << c.open;
+}
 
 class LockRule : public ::testing::TestWithParam<LockCase> {};
 

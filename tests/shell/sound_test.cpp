@@ -26,6 +26,7 @@ struct SwitchCase {
     double volume;
     int sound_on_off;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.story; }
 
 class SoundSwitch : public ::testing::TestWithParam<SwitchCase> {};
 
