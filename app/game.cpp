@@ -2,6 +2,7 @@
 
 #include "services/register.h"
 #include "shell/register.h"
+#include "stages/kit/containers.h"
 #include "stages/register.h"
 
 namespace hc::app {
@@ -19,6 +20,7 @@ Assets::Assets(const std::string& assetDir) {
     }
     library.setItems(std::move(pictures));
     library.loadDirectory(assetDir + "/timelines", assetDir + "/pictures");
+    stages::addUnbuiltStages(library, assetDir + "/pictures");
     library.validate();
 }
 

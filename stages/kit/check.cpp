@@ -6,6 +6,7 @@
 
 #include "engine/timeline.h"
 #include "shell/item_table.h"
+#include "stages/kit/containers.h"
 #include "stages/kit/rules.h"
 
 namespace hc::stages {
@@ -14,11 +15,6 @@ namespace {
 
 using engine::ClipClass;
 using engine::SpanDef;
-
-// The game clip's class and the name its stage frames give the stage container.
-constexpr const char* kGameClass = "r509_1";
-constexpr const char* kContainerName = "st001mc";
-constexpr int kFirstStageFrame = 6;
 
 std::vector<const SpanDef*> spansNamed(const ClipClass& cls, const std::string& name) {
     std::vector<const SpanDef*> out;
@@ -261,20 +257,14 @@ void checkStages(StageBook& book, const engine::TimelineLibrary& library, const 
     for (const auto& d : items) ids[d.key] = d.id;
 
     Checker check{library, ids, nullptr, nullptr, nullptr, {}, {}};
-    const ClipClass* game = library.find(kGameClass);
     std::map<std::string, const ObjectRules*> seen;
     for (auto& [number, stage] : book.stages()) {
         check.at = stage->place();
         check.row = "stage " + std::to_string(number);
-        if (!game) check.fail(std::string("no timeline for the game clip ") + kGameClass);
-        const int frame = kFirstStageFrame - 1 + number;
-        const ClipClass* container = nullptr;
-        for (const SpanDef* s : spansNamed(*game, kContainerName))
-            if (frame >= s->from && frame <= s->to && s->kind == engine::ChildKind::Clip)
-                container = library.find(s->clipClass);
+        const ClipClass* container = containerOf(library, number);
         if (!container)
-            check.fail("frame " + std::to_string(frame) + " of " + kGameClass + " holds no stage container " +
-                       kContainerName);
+            check.fail("frame " + std::to_string(kFirstStageFrame - 1 + number) + " of " + kGameClass +
+                       " holds no stage container " + kContainerName);
         std::set<std::string> placed{container->name};
         placedUnder(library, *container, placed);
 

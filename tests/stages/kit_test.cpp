@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "stages/kit/cha_clips.h"
+#include "stages/kit/containers.h"
 #include "stages/kit/rule_object.h"
 #include "tests/support/game_fixture.h"
 
@@ -432,6 +433,31 @@ INSTANTIATE_TEST_SUITE_P(
         name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
         return name;
     });
+
+}  // namespace
+}  // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+// A stage frame whose container no timeline defines yet gets an empty scene;
+// a defined one is left as authored.
+TEST(KitUnbuilt, AStageWithoutItsTimelineStillHasAnEmptyContainer) {
+    engine::TimelineLibrary lib;
+    lib.loadText(R"({"classes": {
+      "r509_1": {"frames": 7, "layers": [{"name": "s", "spans": [
+        {"frames": 6, "name": "st001mc", "clip": "tst_mc"}, {"frames": 7, "name": "st001mc", "clip": "tst2_mc"}]}]},
+      "tst_mc": {"frames": 2}}})",
+                 "shell.json", "/nonexistent");
+    stages::addUnbuiltStages(lib, "/nonexistent");
+    lib.validate();
+    ASSERT_NE(stages::containerOf(lib, 2), nullptr);
+    EXPECT_EQ(stages::containerOf(lib, 2)->name, "tst2_mc");
+    EXPECT_EQ(stages::containerOf(lib, 2)->frames, 1);
+    EXPECT_FALSE(stages::containerOf(lib, 2)->layers.empty());
+    EXPECT_EQ(stages::containerOf(lib, 1)->frames, 2);
+    EXPECT_EQ(stages::containerOf(lib, 3), nullptr);
+}
 
 }  // namespace
 }  // namespace hc::test
