@@ -236,8 +236,9 @@ std::shared_ptr<DisplayObject> Runtime::pointerDown(double x, double y) {
     pressed_ = target;
     for (auto& obj : chainOf(*target)) {
         auto handlers = obj->press_;
-        for (auto& [key, fn] : handlers)
-            if (obj->hasPressHandler(key)) guard(obj.get(), frameOf(*obj), key.c_str(), [&] { fn(*obj); });
+        for (auto& handler : handlers)
+            if (obj->hasPressHandler(handler.first))
+                guard(obj.get(), frameOf(*obj), handler.first.c_str(), [&] { handler.second(*obj); });
     }
     return target;
 }
@@ -249,8 +250,9 @@ void Runtime::pointerUp(double x, double y) {
     if (!target || target != pressed.get()) return;
     for (auto& obj : chainOf(*target)) {
         auto handlers = obj->click_;
-        for (auto& [key, fn] : handlers)
-            if (obj->hasClickHandler(key)) guard(obj.get(), frameOf(*obj), key.c_str(), [&] { fn(*obj); });
+        for (auto& handler : handlers)
+            if (obj->hasClickHandler(handler.first))
+                guard(obj.get(), frameOf(*obj), handler.first.c_str(), [&] { handler.second(*obj); });
     }
 }
 
