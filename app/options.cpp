@@ -9,7 +9,7 @@ namespace hc::app {
 std::string usage() {
     return "usage: hungry-critter [--headless [--script FILE]] [--data-dir DIR] [--platform NAME]\n"
            "                      [--lang CODE] [--seed N] [--settings FILE] [--stage N] [--assets DIR]\n"
-           "                      [--sounds DIR] [--ca-file FILE]\n"
+           "                      [--sounds DIR] [--ca-file FILE] [--frame-log FILE]\n"
            "environment: HC_QUIT_AFTER_FRAMES=N ends a desktop run after N frames (automation,\n"
            "             measuring); SDL_RENDER_DRIVER=software forces SDL's software renderer\n";
 }
@@ -32,6 +32,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--assets") o.assetDir = value();
         else if (a == "--sounds") o.soundDir = value();
         else if (a == "--ca-file") o.caFile = value();
+        else if (a == "--frame-log") o.frameLog = value();
         else if (a == "--seed") {
             const std::string v = value();
             if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 19)
@@ -49,6 +50,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         else throw std::invalid_argument("unknown option '" + a + "'");
     }
     if (!o.script.empty() && !o.headless) throw std::invalid_argument("--script needs --headless");
+    if (!o.frameLog.empty() && o.headless) throw std::invalid_argument("--frame-log is for the desktop game, not --headless");
     return o;
 }
 

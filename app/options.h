@@ -19,6 +19,7 @@ struct Options {
     std::string assetDir;      // data folder (default: the shipped assets)
     std::string soundDir;      // the synthesised sounds
     std::string caFile;        // extra CA bundle for the ad configuration host
+    std::string frameLog;      // desktop: per-frame costs and a summary go here
     bool help = false;
 };
 

@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
     hooks.idle = [&] { curl.poll(); };
     platform::desktop::DesktopOptions dopt;
     dopt.prefDir = dataDir;
+    dopt.frameLog = opt.frameLog;
     dopt.pictures = assets->library.pictures();
     // The shell's screens and the critter come up in every run; a stage's
     // pictures are made when it is entered.

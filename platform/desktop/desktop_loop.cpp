@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/desktop/fonts.h"
+#include "platform/desktop/frame_log.h"
 #include "platform/desktop/sdl_drawer.h"
 
 namespace hc::platform::desktop {
@@ -138,7 +139,11 @@ private:
     void handle(const SDL_Event& e);
     void pointer(bool down, Pointer::Source source, SDL_FingerID finger, double px, double py);
     void windowPoint(int wx, int wy, double& px, double& py) const;
-    void render();
+    // Draws and presents; the times go into `cost`.
+    void render(FrameCost& cost);
+    double msSince(Uint64 from) const {
+        return static_cast<double>(SDL_GetPerformanceCounter() - from) * 1000.0 / freq_;
+    }
     void updateRasterScale();
 
     const DesktopOptions& options_;
@@ -156,6 +161,7 @@ private:
     bool redraw_ = true;  // the window's pixels are stale whatever the game shows
     Pointer pointer_;
     Activity activity_;
+    double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
 };
 
 void Loop::openWindow() {
@@ -302,11 +308,15 @@ void Loop::updateRasterScale() {
     }
 }
 
-void Loop::render() {
+void Loop::render(FrameCost& cost) {
     static const engine::DrawList kNothing;
+    const Uint64 start = SDL_GetPerformanceCounter();
     const engine::DrawList& list = hooks_.drawList ? hooks_.drawList() : kNothing;
     // A still screen is left as it is: no blending, no upload, no present.
-    if (!redraw_ && drawer_->sameAsLastDraw(list)) return;
+    if (!redraw_ && drawer_->sameAsLastDraw(list)) {
+        cost.tickDrawMs += msSince(start);
+        return;
+    }
     redraw_ = false;
     SDL_Renderer* r = renderer_.get();
     SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
@@ -316,8 +326,13 @@ void Loop::render() {
                             static_cast<float>(kDisplayHeight * box_.scale)};
     SDL_SetRenderDrawColor(r, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
     SDL_RenderFillRectF(r, &display);
+    const auto madeBefore = drawer_->rasterCount();
     drawer_->draw(list);
+    cost.made += static_cast<int>(drawer_->rasterCount() - madeBefore);
+    cost.tickDrawMs += msSince(start);
+    const Uint64 presentStart = SDL_GetPerformanceCounter();
     SDL_RenderPresent(r);
+    cost.presentMs += msSince(presentStart);
 }
 
 int Loop::run() {
@@ -330,17 +345,26 @@ int Loop::run() {
     makeDrawer(box_.scale, true);
     drawer_->setViewport(box_.offsetX, box_.offsetY, box_.scale);
 
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const Uint64 step = static_cast<Uint64>(static_cast<double>(freq) / engine::kFrameRate);
+    std::unique_ptr<FrameLog> log;
+    if (!options_.frameLog.empty()) log = std::make_unique<FrameLog>(options_.frameLog);
+    const double freq = freq_;
+    const Uint64 step = static_cast<Uint64>(freq / engine::kFrameRate);
     Uint64 next = SDL_GetPerformanceCounter();
     long frames = 0;
     SDL_Event e;
+    // The game thread's work of one turn; a turn that ran no game step adds
+    // its work to the next frame's.
+    FrameCost cost;
     while (running_) {
+        Uint64 mark = SDL_GetPerformanceCounter();
+        const auto uploadsBefore = drawer_->rasterCount();
         while (running_ && SDL_PollEvent(&e)) handle(e);
         if (!running_) break;
         if (hooks_.idle) hooks_.idle();
 
         Uint64 now = SDL_GetPerformanceCounter();
+        cost.otherMs += msSince(mark);
+        mark = now;
         int steps = 0;
         while (now >= next && steps < kMaxCatchUpFrames && running_) {
             if (hooks_.frame) hooks_.frame();
@@ -350,19 +374,29 @@ int Loop::run() {
         }
         if (now >= next) next = now + step;  // too far behind: drop, do not race
         if (steps > 0) {
+            cost.tickDrawMs += msSince(mark);
+            cost.steps = steps;
             updateRasterScale();
-            if (!minimised_) render();
+            if (!minimised_) render(cost);
         }
-        now = SDL_GetPerformanceCounter();
+        mark = SDL_GetPerformanceCounter();
+        now = mark;
         if (running_ && next > now && static_cast<double>(next - now) / freq > kWarmUpNeedsSeconds) {
             drawer_->warmUp(kWarmUpSeconds);
             now = SDL_GetPerformanceCounter();
+        }
+        cost.otherMs += msSince(mark);
+        cost.uploaded += static_cast<int>(drawer_->rasterCount() - uploadsBefore);
+        if (steps > 0) {
+            if (log) log->add(cost);
+            cost = {};
         }
         if (running_ && next > now) {
             const Uint32 ms = static_cast<Uint32>((next - now) * 1000 / freq);
             SDL_Delay(ms > 0 ? ms : 1);
         }
     }
+    if (log) log->finish();
 
     const Uint32 flags = SDL_GetWindowFlags(window_.get());
     if (!(flags & SDL_WINDOW_FULLSCREEN)) SDL_GetWindowSize(window_.get(), &windowedW_, &windowedH_);

@@ -37,6 +37,8 @@ struct DesktopOptions {
     std::vector<const engine::PictureSpec*> warmUp;
     // Automation: stop after this many game frames (0: run until closed).
     long quitAfterFrames = 0;
+    // Where to write one line per drawn frame and a summary (empty: none).
+    std::string frameLog;
 };
 
 // Runs until the window closes (or quitAfterFrames). Returns 0 then.
