@@ -13,10 +13,12 @@
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/settings.h"
+#include "app/stage_pictures.h"
 #include "platform/curl_http.h"
 #include "platform/desktop/desktop_loop.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/sdl_device.h"
+#include "platform/desktop/sdl_drawer.h"
 #include "platform/desktop/snapshot.h"
 #include "platform/file_store.h"
 #include "platform/headless/headless.h"
@@ -160,7 +162,6 @@ int main(int argc, char** argv) {
         std::cerr << "hungry-critter: --stage " << *opt.stage << ": " << e.what() << "\n";
     }
     platform::desktop::DesktopHooks hooks;
-    hooks.frame = [&] { game->frame(false); };
     hooks.drawList = [&]() -> const engine::DrawList& { return game->runtime().drawList(); };
     hooks.pointerDown = [&](double x, double y) { game->pointerDown(x, y); };
     hooks.pointerUp = [&](double x, double y) { game->pointerUp(x, y); };
@@ -171,21 +172,27 @@ int main(int argc, char** argv) {
     dopt.prefDir = dataDir;
     dopt.frameLog = opt.frameLog;
     dopt.pictures = assets->library.pictures();
-    // The shell's screens and the critter come up in every run; a stage's
-    // pictures are made when it is entered.
-    const std::filesystem::path pictureDir = std::filesystem::path(assetDir) / "pictures";
-    for (const engine::PictureSpec* p : dopt.pictures) {
-        const std::filesystem::path file = p->svg.empty() ? p->overlaySvg : p->svg;
-        const auto rel = file.lexically_relative(pictureDir).string();
-        if (p->kind != engine::PictureKind::Emoji && (rel.starts_with("shell/") || rel.starts_with("critter/"))) {
-            dopt.warmUp.push_back(p);
-        }
-    }
+    // Stage n follows the setup frame.
+    std::vector<int> stageFrames(shell::kStageCount + 1, 0);
+    for (int n = 1; n <= shell::kStageCount; ++n) stageFrames[static_cast<std::size_t>(n)] = shell::kSetupFrame + n;
+    StagePictures stagePictures(assets->library, assets->library.get("r509_1"), stageFrames, shell::kSetupFrame);
+    game->context().pictureHints = &stagePictures;
+    hooks.drawerReady = [&](platform::desktop::SdlDrawer& d) { stagePictures.attach(&d); };
+    hooks.frame = [&] {
+        game->frame(false);
+        const shell::R509* g = game->gameClip();
+        const bool inStage = g && g->stage_num >= 1 && g->stage_num <= shell::kStageCount &&
+                             g->currentFrame() == stageFrames[static_cast<std::size_t>(g->stage_num)];
+        stagePictures.shown(inStage ? g->stage_num : 0);
+    };
     // Automation and measuring only: end the run after N drawn frames.
     if (const char* q = std::getenv("HC_QUIT_AFTER_FRAMES")) dopt.quitAfterFrames = std::atol(q);
     try {
-        return platform::desktop::runDesktop(dopt, hooks);
+        const int status = platform::desktop::runDesktop(dopt, hooks);
+        stagePictures.attach(nullptr);
+        return status;
     } catch (const std::exception& e) {
+        stagePictures.attach(nullptr);
         std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
         return 1;
     }

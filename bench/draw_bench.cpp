@@ -106,9 +106,8 @@ struct Play {
 void runFrames(benchmark::State& state, Play& play) {
     Target target;
     // As in the desktop loop: pictures made in idle time, items when first drawn.
-    target.drawer->queueWarmUp(play.assets.library.pictures());
-    while (target.drawer->warmUp(1)) {
-    }
+    target.drawer->prefetch(play.assets.library.pictures());
+    target.drawer->finishPrefetch();
     for (int i = 0; i < 10; ++i) {
         play.tick();
         target.frame(play.game->runtime().drawList());

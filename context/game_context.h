@@ -29,6 +29,7 @@ struct GameContext {
     platform::Device& device;
     platform::AdService& ads;
     Settings settings;
+    platform::PictureHints* pictureHints = nullptr;  // none: nothing is made ahead (headless)
 };
 
 // How the game tells the platforms apart: by the manufacturer string.

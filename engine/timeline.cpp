@@ -330,6 +330,7 @@ struct TimelineParser {
             const json& it = j["item_frames"];
             const std::string ip = place + ".item_frames";
             if (!it.is_object()) fail(ip, "must be an object with x, y, w, h");
+            cls.itemFrames = true;
             LayerDef layer;
             layer.name = "items";
             for (int f = 1; f <= cls.frames; ++f) {

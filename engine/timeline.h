@@ -62,6 +62,7 @@ struct ClipClass {
     std::map<std::string, Value> fields; // initial named values (stage flags)
     std::map<std::string, int> labels;   // frame labels: names for frames
     std::string file;                    // where it was authored
+    bool itemFrames = false;             // one item picture per frame (item N on frame N)
 };
 
 // The item pictures, for classes with one frame per item.

@@ -102,6 +102,16 @@ public:
     virtual void setVisible(bool visible) = 0;
 };
 
+// Lets the game say which stage it will soon show, so that a renderer can
+// make that stage's pictures ahead of need. A hint only: what is drawn never
+// depends on it.
+class PictureHints {
+public:
+    virtual ~PictureHints() = default;
+    // Stage `stage` (1..30) is likely to be played next.
+    virtual void stageSoon(int stage) = 0;
+};
+
 // Records what the game asked of the platform, for headless `events`.
 // Each entry is one line of JSON. It keeps the newest `limit` entries; when
 // older ones were dropped, take() starts with {"dropped":N}.

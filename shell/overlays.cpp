@@ -19,6 +19,8 @@ void R509::gameclear_add() {
     sindo = childIndex(adbt);
     // One place lower than directly beneath the banner toggle.
     addOverlay("GameClear", sindo - 1);
+    // Next leads there: its pictures are made while the overlay plays.
+    stageSoon(stage_num + 1);
 }
 
 void R509::gameover_add() {

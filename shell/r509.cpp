@@ -82,6 +82,12 @@ void R509::select() {
             b->mouseChildren = open;
         }
     child("top").onClick("top_down", [this](engine::DisplayObject&) { top_down(); });
+    // The newest open stage is the one most often played next.
+    if (clear_stage < kStageCount) stageSoon(clear_stage + 1);
+}
+
+void R509::stageSoon(int stage) {
+    if (ctx_.pictureHints && stage >= 1 && stage <= kStageCount) ctx_.pictureHints->stageSoon(stage);
 }
 
 void R509::stx_cl_down(engine::DisplayObject& button) {
@@ -96,6 +102,7 @@ void R509::stx_cl_down(engine::DisplayObject& button) {
     }
     if (play_stage < 0 || play_stage > kStageCount) return;
     play_frame = stage_frame[static_cast<std::size_t>(play_stage)];
+    stageSoon(play_stage);
     gotoAndStop(kSetupFrame);
 }
 

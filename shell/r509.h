@@ -41,6 +41,8 @@ public:
     ~R509() override;
 
     context::GameContext& context() { return ctx_; }
+    // Tells the renderer, if one listens, that `stage` may be played next.
+    void stageSoon(int stage);
 
     // --- screen flow ---
     std::string langs;

@@ -21,10 +21,13 @@ namespace {
 
 constexpr int kMaxCatchUpFrames = 3;       // after a stall, then the rest is dropped
 constexpr Uint32 kRasterSettleMs = 250;    // a resize must rest this long before re-rasterising
-// Idle-time rasterising: only with this much time before the next frame,
-// and for at most this long, so that a frame is never late for it.
-constexpr double kWarmUpNeedsSeconds = 0.012;
-constexpr double kWarmUpSeconds = 0.006;
+// Prefetched pictures are uploaded on the game thread, for at most this long
+// a turn (one upload of a full-screen picture is under a millisecond).
+constexpr double kUploadSeconds = 0.003;
+// A new screen whose pictures are still being made is held back (the last
+// frame stays up, the game waits) for at most this long; then whatever is
+// missing is made at once.
+constexpr double kMaxHoldMs = 250;
 constexpr int kMinWindowW = 160, kMinWindowH = 240;
 constexpr SDL_Color kBars{0x2e, 0x26, 0x22, 0xff};
 constexpr SDL_Color kBackground{0xff, 0xf8, 0xee, 0xff};
@@ -162,6 +165,8 @@ private:
     Pointer pointer_;
     Activity activity_;
     double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 holdSince_ = 0;  // when the screen began waiting for its pictures
+    bool holding_ = false;  // the game waits too, so that no step goes unseen
 };
 
 void Loop::openWindow() {
@@ -192,9 +197,9 @@ void Loop::openWindow() {
 
 void Loop::makeDrawer(double scale, bool check) {
     drawer_.reset();
-    drawer_ = std::make_unique<SdlDrawer>(renderer_.get(), gameFonts(), scale);
+    drawer_ = std::make_unique<SdlDrawer>(renderer_.get(), gameFonts(), scale, rasterThreads());
     if (check) drawer_->check(options_.pictures);
-    drawer_->queueWarmUp(options_.warmUp);
+    if (hooks_.drawerReady) hooks_.drawerReady(*drawer_);
     wantedScale_ = scale;
 }
 
@@ -317,6 +322,19 @@ void Loop::render(FrameCost& cost) {
         cost.tickDrawMs += msSince(start);
         return;
     }
+    // A screen whose pictures are on their way waits for them a little,
+    // rather than making them all in this frame.
+    if (drawer_->waitingFor(list)) {
+        if (holdSince_ == 0) holdSince_ = start;
+        if (static_cast<double>(start - holdSince_) * 1000.0 / freq_ < kMaxHoldMs) {
+            holding_ = true;
+            cost.tickDrawMs += msSince(start);
+            return;
+        }
+    }
+    if (holdSince_ != 0) cost.heldMs = static_cast<double>(start - holdSince_) * 1000.0 / freq_;
+    holdSince_ = 0;
+    holding_ = false;
     redraw_ = false;
     SDL_Renderer* r = renderer_.get();
     SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
@@ -326,9 +344,9 @@ void Loop::render(FrameCost& cost) {
                             static_cast<float>(kDisplayHeight * box_.scale)};
     SDL_SetRenderDrawColor(r, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
     SDL_RenderFillRectF(r, &display);
-    const auto madeBefore = drawer_->rasterCount();
+    const auto madeBefore = drawer_->madeNowCount();
     drawer_->draw(list);
-    cost.made += static_cast<int>(drawer_->rasterCount() - madeBefore);
+    cost.made += static_cast<int>(drawer_->madeNowCount() - madeBefore);
     cost.tickDrawMs += msSince(start);
     const Uint64 presentStart = SDL_GetPerformanceCounter();
     SDL_RenderPresent(r);
@@ -357,8 +375,12 @@ int Loop::run() {
     FrameCost cost;
     while (running_) {
         Uint64 mark = SDL_GetPerformanceCounter();
-        const auto uploadsBefore = drawer_->rasterCount();
-        while (running_ && SDL_PollEvent(&e)) handle(e);
+        const auto uploadsBefore = drawer_->uploadCount();
+        // While a new screen waits for its pictures, input waits too: a tap
+        // would land on a screen the player has not seen.
+        if (holding_) SDL_PumpEvents();
+        else
+            while (running_ && SDL_PollEvent(&e)) handle(e);
         if (!running_) break;
         if (hooks_.idle) hooks_.idle();
 
@@ -366,32 +388,38 @@ int Loop::run() {
         cost.otherMs += msSince(mark);
         mark = now;
         int steps = 0;
-        while (now >= next && steps < kMaxCatchUpFrames && running_) {
+        if (holding_) next = now;  // no catching up on the wait
+        while (!holding_ && now >= next && steps < kMaxCatchUpFrames && running_) {
             if (hooks_.frame) hooks_.frame();
             next += step;
             ++steps;
             if (options_.quitAfterFrames > 0 && ++frames >= options_.quitAfterFrames) running_ = false;
         }
         if (now >= next) next = now + step;  // too far behind: drop, do not race
-        if (steps > 0) {
+        const bool drawTurn = steps > 0 || holding_;
+        if (drawTurn) {
             cost.tickDrawMs += msSince(mark);
-            cost.steps = steps;
+            cost.steps += steps;
             updateRasterScale();
+            mark = SDL_GetPerformanceCounter();
+            drawer_->pump(kUploadSeconds);
+            cost.otherMs += msSince(mark);
             if (!minimised_) render(cost);
+            else holding_ = false;
+        } else {
+            mark = SDL_GetPerformanceCounter();
+            drawer_->pump(kUploadSeconds);
+            cost.otherMs += msSince(mark);
         }
-        mark = SDL_GetPerformanceCounter();
-        now = mark;
-        if (running_ && next > now && static_cast<double>(next - now) / freq > kWarmUpNeedsSeconds) {
-            drawer_->warmUp(kWarmUpSeconds);
-            now = SDL_GetPerformanceCounter();
-        }
-        cost.otherMs += msSince(mark);
-        cost.uploaded += static_cast<int>(drawer_->rasterCount() - uploadsBefore);
-        if (steps > 0) {
+        now = SDL_GetPerformanceCounter();
+        cost.uploaded += static_cast<int>(drawer_->uploadCount() - uploadsBefore);
+        if (drawTurn && !holding_) {
             if (log) log->add(cost);
             cost = {};
         }
-        if (running_ && next > now) {
+        if (holding_) {
+            SDL_Delay(1);
+        } else if (running_ && next > now) {
             const Uint32 ms = static_cast<Uint32>((next - now) * 1000 / freq);
             SDL_Delay(ms > 0 ? ms : 1);
         }

@@ -11,6 +11,8 @@
 
 namespace hc::platform::desktop {
 
+class SdlDrawer;
+
 struct DesktopHooks {
     std::function<void()> frame;                          // one game iteration (timers, clips, tick)
     std::function<const engine::DrawList&()> drawList;    // what to draw after it
@@ -18,6 +20,9 @@ struct DesktopHooks {
     std::function<void(double x, double y)> pointerUp;
     std::function<void()> activate, deactivate;           // each transition once
     std::function<void()> idle;                           // every loop turn: network, sound completions
+    // The drawer, each time one is made (start, a lost device): what the
+    // game wants cached is asked of it from here on (prefetch, release).
+    std::function<void(SdlDrawer&)> drawerReady;
 };
 
 struct DesktopOptions {
@@ -30,11 +35,8 @@ struct DesktopOptions {
     std::string prefDir;
     bool rememberSize = true;
     // The game's pictures, checked before the window shows anything: a
-    // broken one stops start-up. Each is rasterised when first drawn...
+    // broken one stops start-up.
     std::vector<const engine::PictureSpec*> pictures;
-    // ...or before, in the time left over between frames: the screens that
-    // every run shows, so that going to them never waits on rasterising.
-    std::vector<const engine::PictureSpec*> warmUp;
     // Automation: stop after this many game frames (0: run until closed).
     long quitAfterFrames = 0;
     // Where to write one line per drawn frame and a summary (empty: none).

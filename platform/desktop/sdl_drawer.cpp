@@ -1,225 +1,48 @@
 #include "platform/desktop/sdl_drawer.h"
 
-#include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <numbers>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_set>
 
 namespace hc::platform::desktop {
 
-using engine::Color;
-using engine::PictureKind;
 using engine::PictureSpec;
-using engine::ShapeKind;
 
 namespace {
 
 // Texts unseen for this many frames give their texture back (fields that died).
 constexpr std::uint64_t kTextIdleFrames = 300;
 constexpr std::uint64_t kSweepEvery = 64;
-// Emoji pictures without a size of their own: the item slot size.
-constexpr double kDefaultEmojiUnits = 48;
-// Noto Color Emoji has one bitmap strike; this size selects it.
-constexpr int kEmojiPointSize = 109;
 // Draws at one alpha in a row before that alpha is baked into a copy: a
 // fade that changes every frame never gets one.
 constexpr int kSteadyAlphaDraws = 8;
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-SurfacePtr toArgb(SDL_Surface* s) {
-    SurfacePtr in(s);
-    if (!in) return nullptr;
-    if (in->format->format == SDL_PIXELFORMAT_ARGB8888) return in;
-    return SurfacePtr(SDL_ConvertSurfaceFormat(in.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-}
-
-SurfacePtr blankArgb(int w, int h) {
-    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!s) throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
-    SDL_FillRect(s.get(), nullptr, 0);
-    return s;
-}
-
-// Locale-proof number text for SVG attributes.
-void appendNumber(std::string& out, double v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
-    out.append(buf, ec == std::errc() ? end : buf);
-}
-
-void appendPaint(std::string& out, const char* what, const Color& c) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c.r, c.g, c.b);
-    out += ' ';
-    out += what;
-    out += "=\"";
-    out += hex;
-    out += "\" ";
-    out += what;
-    out += "-opacity=\"";
-    appendNumber(out, c.a / 255.0);
-    out += '"';
-}
-
-// A shape as a tiny SVG, so it gets nanosvg's anti-aliasing. The stroke lies
-// inside the picture's box rather than straddling its edge.
-std::string shapeSvg(const PictureSpec& s) {
-    const bool stroked = s.stroke.a > 0 && s.strokeWidth > 0;
-    const double sw = stroked ? std::min({s.strokeWidth, s.w / 2, s.h / 2}) : 0;
-    const double in = sw / 2;
-    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-    appendNumber(out, s.w);
-    out += "\" height=\"";
-    appendNumber(out, s.h);
-    out += "\" viewBox=\"0 0 ";
-    appendNumber(out, s.w);
-    out += ' ';
-    appendNumber(out, s.h);
-    out += "\">";
-    if (s.shape == ShapeKind::Ellipse) {
-        out += "<ellipse cx=\"";
-        appendNumber(out, s.w / 2);
-        out += "\" cy=\"";
-        appendNumber(out, s.h / 2);
-        out += "\" rx=\"";
-        appendNumber(out, s.w / 2 - in);
-        out += "\" ry=\"";
-        appendNumber(out, s.h / 2 - in);
-        out += '"';
-    } else {
-        out += "<rect x=\"";
-        appendNumber(out, in);
-        out += "\" y=\"";
-        appendNumber(out, in);
-        out += "\" width=\"";
-        appendNumber(out, s.w - sw);
-        out += "\" height=\"";
-        appendNumber(out, s.h - sw);
-        out += '"';
-        if (s.shape == ShapeKind::RoundRect && s.radius > 0) {
-            const double r = std::max(0.0, std::min({s.radius - in, (s.w - sw) / 2, (s.h - sw) / 2}));
-            out += " rx=\"";
-            appendNumber(out, r);
-            out += "\" ry=\"";
-            appendNumber(out, r);
-            out += '"';
-        }
-    }
-    if (s.fill.a > 0) appendPaint(out, "fill", s.fill);
-    else out += " fill=\"none\"";
-    if (stroked) {
-        appendPaint(out, "stroke", s.stroke);
-        out += " stroke-width=\"";
-        appendNumber(out, sw);
-        out += '"';
-    }
-    out += "/></svg>";
-    return out;
-}
-
-SurfacePtr rasteriseSvgText(const std::string& svg, int pw, int ph) {
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    if (!rw) return nullptr;
-    // The result keeps the SVG's aspect ratio inside pw x ph ("meet").
-    SurfacePtr s = toArgb(IMG_LoadSizedSVG_RW(rw, pw, ph));
-    SDL_RWclose(rw);
-    if (s && (s->w <= 0 || s->h <= 0)) return nullptr;
-    return s;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("SVG file " + path + " is missing or unreadable");
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    return buf.str();
-}
-
-bool isOpaque(SDL_Surface* s) {
-    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
-    SDL_LockSurface(s);
-    bool opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            if ((row[x] >> 24) != 0xff) {
-                opaque = false;
-                break;
-            }
-        }
-    }
-    SDL_UnlockSurface(s);
-    return opaque;
-}
-
-Uint32 firstCodepoint(const std::string& utf8) {
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8.size();
-    if (n == 0) return 0;
-    if (p[0] < 0x80) return p[0];
-    const int extra = p[0] >= 0xf0 ? 3 : p[0] >= 0xe0 ? 2 : 1;
-    if (n < static_cast<std::size_t>(extra) + 1) return 0;
-    Uint32 cp = p[0] & (0x3f >> extra);
-    for (int i = 1; i <= extra; ++i) cp = (cp << 6) | (p[i] & 0x3f);
-    return cp;
-}
-
-// Lays `tint` over the opaque part of the glyph with strength tint.a.
-void applyTint(SDL_Surface* s, const Color& tint) {
-    if (tint.a == 0) return;
-    const std::uint32_t k = tint.a;
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const std::uint32_t p = row[x];
-            const std::uint32_t a = p >> 24;
-            if (a == 0) continue;
-            auto mix = [k](std::uint32_t from, std::uint32_t to) { return (from * (255 - k) + to * k + 127) / 255; };
-            const std::uint32_t r = mix((p >> 16) & 0xff, tint.r);
-            const std::uint32_t g = mix((p >> 8) & 0xff, tint.g);
-            const std::uint32_t b = mix(p & 0xff, tint.b);
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
-    }
-    SDL_UnlockSurface(s);
+double secondsSince(Uint64 start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 }  // namespace
 
-SdlDrawer::SdlDrawer(SDL_Renderer* renderer, const GameFonts& fonts, double rasterScale)
-    : renderer_(renderer), fonts_(fonts), rasterScale_(rasterScale) {
+SdlDrawer::SdlDrawer(SDL_Renderer* renderer, const GameFonts& fonts, double rasterScale, int workers)
+    : renderer_(renderer), rasterScale_(rasterScale), raster_(fonts) {
     if (!renderer_) throw std::runtime_error("SdlDrawer needs a renderer");
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         bakeFades_ = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     }
     fadeRequests_.reserve(64);
+    arrived_.reserve(64);
+    if (workers > 0) worker_ = std::make_unique<RasterWorker>(raster_, workers);
     setViewport(0, 0, rasterScale);
 }
 
 SdlDrawer::~SdlDrawer() {
-    dropTextures(false);
-    texts_.clear();
-    for (TTF_Font* f : {textFont_, boldFont_, emojiFont_}) {
-        if (f) TTF_CloseFont(f);
-    }
-    TTF_Quit();
+    worker_.reset();  // no thread touches an entry after this
+    for (auto& [key, entry] : byLook_) release(entry.tex);
+    for (auto& [key, entry] : texts_) release(entry.tex);
 }
 
 void SdlDrawer::setViewport(double offsetX, double offsetY, double scale) {
@@ -236,75 +59,147 @@ void SdlDrawer::setRasterScale(double pixelsPerUnit) {
     if (pixelsPerUnit == rasterScale_ || pixelsPerUnit <= 0) return;
     rasterScale_ = pixelsPerUnit;
     lastValid_ = false;
-    dropTextures(true);
-    // What is on screen is made again when next drawn; the rest waits for
-    // idle time, first in line.
-    std::vector<const PictureSpec*> again;
-    for (auto it = pictures_.begin(); it != pictures_.end();) {
-        if (it->second.densityFree || it->second.failed) {
-            ++it;
-            continue;
-        }
-        again.push_back(it->second.pic);
-        it = pictures_.erase(it);
-    }
-    warmQueue_.erase(warmQueue_.begin(), warmQueue_.begin() + static_cast<std::ptrdiff_t>(warmNext_));
-    warmQueue_.insert(warmQueue_.begin(), again.begin(), again.end());
-    warmNext_ = 0;
-    for (auto& [key, entry] : texts_) entry.made = false;
-}
-
-void SdlDrawer::dropTextures(bool keepDensityFree) {
-    for (auto& [id, entry] : pictures_) {
-        if (keepDensityFree && entry.densityFree) continue;
+    // What is on screen is made at once when next drawn; the rest is made
+    // again in the background, the latest drawn first. Results on their way
+    // at the old density are dropped when they arrive.
+    std::vector<std::pair<std::uint64_t, const PictureSpec*>> again;
+    for (auto& [key, entry] : byLook_) {
+        if (entry.densityFree && entry.state == State::Ready) continue;
+        if (entry.state == State::Ready || entry.state == State::Queued) again.emplace_back(entry.lastUsed, entry.pic);
         release(entry.tex);
+        if (entry.state != State::Failed) entry.state = State::Empty;
     }
-    for (auto& [key, entry] : texts_) release(entry.tex);
+    arrived_.clear();
+    queued_.clear();
+    queuedNext_ = 0;
+    std::sort(again.begin(), again.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<const PictureSpec*> pics;
+    for (const auto& [used, pic] : again) pics.push_back(pic);
+    prefetch(pics);
+    for (auto& [key, entry] : texts_) {
+        release(entry.tex);
+        entry.made = false;
+    }
 }
 
-void SdlDrawer::check(const std::vector<const PictureSpec*>& pictures) {
-    std::unordered_set<std::string> seen;
-    auto checkSvg = [&](const std::string& path) {
-        if (!seen.insert(path).second) return;
-        // A tiny raster parses the whole file at almost no cost.
-        SurfacePtr s(rasteriseSvgFile(path, 2, 2));
-    };
+void SdlDrawer::check(const std::vector<const PictureSpec*>& pictures) { raster_.check(pictures); }
+
+SdlDrawer::PictureEntry& SdlDrawer::entryFor(const PictureSpec& pic) {
+    if (auto it = byId_.find(pic.id); it != byId_.end() && it->second->pic) return *it->second;
+    PictureEntry& e = byLook_[pictureKey(pic)];
+    if (!e.pic) e.pic = &pic;
+    byId_[pic.id] = &e;
+    return e;
+}
+
+void SdlDrawer::prefetch(const std::vector<const PictureSpec*>& pictures) {
     for (const PictureSpec* pic : pictures) {
         if (!pic) continue;
-        if (pic->kind == PictureKind::Svg) checkSvg(pic->svg);
-        if (pic->kind != PictureKind::Emoji) continue;
-        if (pic->emoji.empty() || !TTF_GlyphIsProvided32(emojiFont(), firstCodepoint(pic->emoji))) {
-            throw std::runtime_error("emoji \"" + pic->emoji + "\" of picture " + std::to_string(pic->id) +
-                                     " is not in Noto Color Emoji");
-        }
-        if (!pic->overlaySvg.empty()) checkSvg(pic->overlaySvg);
-    }
-    // Both text faces open now, so a broken font file stops start-up too.
-    font(16, false);
-    font(16, true);
-}
-
-void SdlDrawer::queueWarmUp(const std::vector<const PictureSpec*>& pictures) {
-    for (const PictureSpec* pic : pictures) {
-        // Emoji stay lazy: there are hundreds, each cheap, most never shown.
-        if (pic && pic->kind != PictureKind::Emoji) warmQueue_.push_back(pic);
+        PictureEntry& e = entryFor(*pic);
+        if (e.state != State::Empty) continue;
+        e.state = State::Queued;
+        if (worker_) worker_->request(&e, e.pic, rasterScale_);
+        else queued_.push_back(&e);
     }
 }
 
-bool SdlDrawer::warmUp(double seconds) {
-    if (textureBytes_ >= budget_ / 2) warmNext_ = warmQueue_.size();  // room is kept for what is drawn
+void SdlDrawer::collect() {
+    if (worker_) worker_->take(arrived_);
+}
+
+bool SdlDrawer::pump(double seconds) {
     const Uint64 start = SDL_GetPerformanceCounter();
-    const auto budget = static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
-    while (warmNext_ < warmQueue_.size()) {
-        const PictureSpec* pic = warmQueue_[warmNext_++];
-        if (pictures_.count(pic->id)) continue;
-        ensurePicture(*pic);
-        if (SDL_GetPerformanceCounter() - start >= budget) break;
+    collect();
+    bool first = true;
+    auto timeLeft = [&] {
+        const bool go = first || secondsSince(start) < seconds;
+        first = false;
+        return go;
+    };
+    while (!arrived_.empty() && timeLeft()) {
+        // Each turn settles at least the oldest result.
+        uploadArrived(static_cast<PictureEntry*>(const_cast<void*>(arrived_.front().tag)));
     }
-    if (warmNext_ < warmQueue_.size()) return true;
-    warmQueue_.clear();
-    warmQueue_.shrink_to_fit();
-    warmNext_ = 0;
+    while (!worker_ && queuedNext_ < queued_.size() && timeLeft()) {
+        PictureEntry* e = queued_[queuedNext_++];
+        if (e->state != State::Queued) continue;
+        try {
+            ++rasterCount_;
+            finish(*e, raster_.picture(*e->pic, rasterScale_));
+        } catch (const std::exception& ex) {
+            failed(*e, ex.what());
+        }
+    }
+    if (queuedNext_ == queued_.size()) {
+        queued_.clear();
+        queuedNext_ = 0;
+    }
+    return !arrived_.empty() || queuedNext_ < queued_.size() || (worker_ && worker_->outstanding() > 0);
+}
+
+void SdlDrawer::finishPrefetch() {
+    if (worker_) worker_->waitIdle();
+    while (pump(1)) {
+        if (worker_) worker_->waitIdle();
+    }
+}
+
+// Uploads what arrived for `entry` (dropping stale results met on the way).
+// Returns whether the entry is ready now.
+bool SdlDrawer::uploadArrived(PictureEntry* entry) {
+    for (std::size_t i = 0; i < arrived_.size(); ++i) {
+        if (arrived_[i].tag != entry) continue;
+        RasterWorker::Done d = std::move(arrived_[i]);
+        arrived_.erase(arrived_.begin() + static_cast<std::ptrdiff_t>(i));
+        ++rasterCount_;
+        // Made for another density, or no longer wanted: the entry moved on.
+        if (d.scale != rasterScale_ || entry->state != State::Queued) {
+            --i;
+            continue;
+        }
+        if (!d.error.empty()) failed(*entry, d.error);
+        else finish(*entry, std::move(d.raster));
+        return true;
+    }
+    return entry->state == State::Ready || entry->state == State::Failed;
+}
+
+void SdlDrawer::finish(PictureEntry& e, Raster r) {
+    release(e.tex);
+    e.densityFree = r.densityFree;
+    e.tex = upload(r);
+    e.state = State::Ready;
+    e.lastUsed = frame_;
+}
+
+void SdlDrawer::failed(PictureEntry& e, const std::string& why) {
+    release(e.tex);
+    e.state = State::Failed;
+    SDL_Log("picture %d: %s", e.pic->id, why.c_str());
+}
+
+void SdlDrawer::release(const std::vector<const PictureSpec*>& drop, const std::vector<const PictureSpec*>& keep) {
+    std::unordered_set<const PictureEntry*> kept;
+    for (const PictureSpec* p : keep)
+        if (p) kept.insert(&entryFor(*p));
+    for (const PictureSpec* p : drop) {
+        if (!p) continue;
+        PictureEntry& e = entryFor(*p);
+        if (kept.count(&e) || (e.drawn != 0 && e.drawn + 1 >= frame_)) continue;
+        if (e.state == State::Ready || e.state == State::Queued) {
+            release(e.tex);
+            e.state = State::Empty;  // a result still on its way is dropped when it comes
+        }
+    }
+}
+
+bool SdlDrawer::waitingFor(const engine::DrawList& list) {
+    collect();
+    for (const auto& cmd : list) {
+        if (cmd.kind != engine::DrawKind::Picture || !cmd.picture) continue;
+        PictureEntry& e = entryFor(*cmd.picture);
+        if (e.state == State::Queued && !uploadArrived(&e)) return true;
+    }
     return false;
 }
 
@@ -319,189 +214,21 @@ void SdlDrawer::prepare(const engine::DrawList& list) {
 }
 
 SdlDrawer::PictureEntry& SdlDrawer::ensurePicture(const PictureSpec& pic) {
-    auto it = pictures_.find(pic.id);
-    if (it != pictures_.end()) return it->second;
-    PictureEntry entry;
-    entry.pic = &pic;
+    PictureEntry& e = entryFor(pic);
+    if (e.state == State::Ready || e.state == State::Failed) return e;
+    if (e.state == State::Queued) {
+        collect();
+        if (uploadArrived(&e)) return e;
+    }
+    // Needed now and not ready: made here, whatever is on its way.
+    ++madeNow_;
+    ++rasterCount_;
     try {
-        makePicture(pic, entry);
-    } catch (const std::exception& e) {
-        entry.failed = true;
-        SDL_Log("picture %d: %s", pic.id, e.what());
+        finish(e, raster_.picture(*e.pic, rasterScale_));
+    } catch (const std::exception& ex) {
+        failed(e, ex.what());
     }
-    return pictures_.emplace(pic.id, entry).first->second;
-}
-
-SDL_Surface* SdlDrawer::rasteriseSvgFile(const std::string& path, int pw, int ph) {
-    const std::string svg = readFile(path);
-    // SDL_image leaks its parse result on files that are not SVG at all.
-    if (svg.find("<svg") == std::string::npos) throw std::runtime_error("SVG file " + path + " is not an SVG");
-    SurfacePtr s = rasteriseSvgText(svg, pw, ph);
-    if (!s) {
-        const char* why = IMG_GetError();
-        throw std::runtime_error("SVG file " + path + " does not load" +
-                                 (why && *why ? std::string(": ") + why : std::string()));
-    }
-    return s.release();
-}
-
-void SdlDrawer::makePicture(const PictureSpec& pic, PictureEntry& entry) {
-    const double ps = rasterScale_;
-    auto pixels = [ps](double units) { return std::max(1, static_cast<int>(std::lround(units * ps))); };
-    switch (pic.kind) {
-    case PictureKind::Svg: {
-        double w = pic.w, h = pic.h;
-        if (w <= 0 || h <= 0) {
-            // No authored size: the SVG's own, one unit per SVG pixel.
-            SurfacePtr natural(rasteriseSvgFile(pic.svg, 0, 0));
-            w = natural->w;
-            h = natural->h;
-        }
-        const int pw = pixels(w), ph = pixels(h);
-        SurfacePtr s(rasteriseSvgFile(pic.svg, pw, ph));
-        const double rw = s->w == pw ? w : s->w / ps;
-        const double rh = s->h == ph ? h : s->h / ps;
-        entry.tex = upload(s.get(), (w - rw) / 2, (h - rh) / 2, rw, rh);
-        entry.densityFree = false;
-        break;
-    }
-    case PictureKind::Shape: {
-        const bool stroked = pic.stroke.a > 0 && pic.strokeWidth > 0;
-        if (pic.w <= 0 || pic.h <= 0 || (pic.fill.a == 0 && !stroked)) {
-            entry.tex = {};  // nothing visible to draw
-            break;
-        }
-        if (pic.shape == ShapeKind::Rect && !stroked) {
-            // A plain fill (a sky, a floor): a few texels stretched, at any
-            // density, instead of megapixels of one colour.
-            SurfacePtr s = blankArgb(4, 4);
-            SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, pic.fill.r, pic.fill.g, pic.fill.b, pic.fill.a));
-            entry.tex = upload(s.get(), 0, 0, pic.w, pic.h);
-            entry.densityFree = true;
-            break;
-        }
-        const int pw = pixels(pic.w), ph = pixels(pic.h);
-        SurfacePtr s = rasteriseSvgText(shapeSvg(pic), pw, ph);
-        if (!s) throw std::runtime_error("shape picture " + std::to_string(pic.id) + " does not rasterise");
-        const double rw = s->w == pw ? pic.w : s->w / ps;
-        const double rh = s->h == ph ? pic.h : s->h / ps;
-        entry.tex = upload(s.get(), (pic.w - rw) / 2, (pic.h - rh) / 2, rw, rh);
-        entry.densityFree = false;
-        break;
-    }
-    case PictureKind::Emoji: {
-        TTF_Font* emoji = emojiFont();
-        // A glyph the font lacks would come out as an empty box: say so.
-        if (pic.emoji.empty() || !TTF_GlyphIsProvided32(emoji, firstCodepoint(pic.emoji))) {
-            throw std::runtime_error("emoji \"" + pic.emoji + "\" of picture " + std::to_string(pic.id) +
-                                     " is not in Noto Color Emoji");
-        }
-        SurfacePtr glyph = toArgb(TTF_RenderUTF8_Blended(emoji, pic.emoji.c_str(), SDL_Color{255, 255, 255, 255}));
-        if (!glyph) {
-            throw std::runtime_error("emoji \"" + pic.emoji + "\" of picture " + std::to_string(pic.id) +
-                                     " does not render: " + TTF_GetError());
-        }
-        const double w = pic.w > 0 ? pic.w : kDefaultEmojiUnits;
-        const double h = pic.h > 0 ? pic.h : kDefaultEmojiUnits;
-        // The glyph has one bitmap size: a canvas of the box's shape in which
-        // the glyph fits 1:1, so it is never resampled here; SDL scales the
-        // texture when drawing.
-        const double k = std::max(glyph->w / w, glyph->h / h);
-        const int cw = std::max(glyph->w, static_cast<int>(std::lround(w * k)));
-        const int ch = std::max(glyph->h, static_cast<int>(std::lround(h * k)));
-        SurfacePtr canvas = blankArgb(cw, ch);
-        SDL_Rect at{(cw - glyph->w) / 2, (ch - glyph->h) / 2, glyph->w, glyph->h};
-        SDL_SetSurfaceBlendMode(glyph.get(), SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(glyph.get(), nullptr, canvas.get(), &at);
-        applyTint(canvas.get(), pic.tint);
-        if (!pic.overlaySvg.empty()) {
-            SurfacePtr over(rasteriseSvgFile(pic.overlaySvg, cw, ch));
-            SDL_Rect oat{(cw - over->w) / 2, (ch - over->h) / 2, over->w, over->h};
-            SDL_SetSurfaceBlendMode(over.get(), SDL_BLENDMODE_BLEND);
-            SDL_BlitSurface(over.get(), nullptr, canvas.get(), &oat);
-        }
-        entry.tex = upload(canvas.get(), 0, 0, w, h);
-        entry.densityFree = true;
-        break;
-    }
-    }
-}
-
-TTF_Font* SdlDrawer::font(int pixelSize, bool bold) {
-    TTF_Font*& f = bold ? boldFont_ : textFont_;
-    int& size = bold ? boldFontSize_ : textFontSize_;
-    if (!f) {
-        const FontFile& file = bold && fonts_.textBold.bold ? fonts_.textBold : fonts_.text;
-        f = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
-        if (!f) throw std::runtime_error("cannot open the text font " + file.path + ": " + TTF_GetError());
-        if (bold && !file.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-        size = pixelSize;
-    } else if (size != pixelSize) {
-        if (TTF_SetFontSize(f, pixelSize) != 0) {
-            throw std::runtime_error(std::string("cannot size the text font: ") + TTF_GetError());
-        }
-        size = pixelSize;
-    }
-    return f;
-}
-
-TTF_Font* SdlDrawer::emojiFont() {
-    if (!emojiFont_) {
-        emojiFont_ = TTF_OpenFontIndex(fonts_.emoji.path.c_str(), kEmojiPointSize, fonts_.emoji.index);
-        if (!emojiFont_) {
-            throw std::runtime_error("cannot open the emoji font " + fonts_.emoji.path + ": " + TTF_GetError());
-        }
-    }
-    return emojiFont_;
-}
-
-void SdlDrawer::makeText(const std::string& text, const engine::TextStyle& style, double boxW, TextEntry& entry) {
-    release(entry.tex);
-    if (entry.text != text) entry.text = text;
-    entry.style = style;
-    entry.boxW = boxW;
-    entry.made = true;
-    if (text.empty() || style.size <= 0) return;
-
-    const double ps = rasterScale_;
-    TTF_Font* f = nullptr;
-    try {
-        f = font(std::max(1, static_cast<int>(std::lround(style.size * ps))), style.bold);
-    } catch (const std::exception& e) {
-        SDL_Log("text \"%s\": %s", text.c_str(), e.what());
-        return;
-    }
-    const int wrapAlign = style.align == engine::TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                          : style.align == engine::TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                    : TTF_WRAPPED_ALIGN_LEFT;
-    TTF_SetFontWrappedAlign(f, wrapAlign);
-    const Uint32 wrap = boxW > 0 ? static_cast<Uint32>(std::max(1L, std::lround(boxW * ps))) : 0;
-    const bool oneLine = style.fit && boxW > 0;
-    double lift = 0;  // a shrunk line keeps the middle of the full-size line
-    if (style.fit && boxW > 0) {
-        int tw = 0, th = 0;
-        if (TTF_SizeUTF8(f, text.c_str(), &tw, &th) == 0 && tw > boxW * ps) {
-            const int smaller = std::max(1, static_cast<int>(std::floor(style.size * ps * boxW * ps / tw)));
-            f = font(smaller, style.bold);
-            int sw = 0, sh = 0;
-            if (TTF_SizeUTF8(f, text.c_str(), &sw, &sh) == 0) lift = (th - sh) / 2.0 / ps;
-        }
-    }
-    const SDL_Color ink{style.color.r, style.color.g, style.color.b, 255};
-    SurfacePtr s(oneLine ? TTF_RenderUTF8_Blended(f, text.c_str(), ink)
-                         : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, wrap));
-    if (!s) {
-        SDL_Log("text \"%s\" does not render: %s", text.c_str(), TTF_GetError());
-        return;
-    }
-    // Several lines fill the wrap width (aligned by SDL_ttf); one short line
-    // is placed in the box here.
-    const double w = s->w / ps, h = s->h / ps;
-    double x = 0;
-    if (boxW > 0 && style.align == engine::TextAlign::Center) x = (boxW - w) / 2;
-    if (boxW > 0 && style.align == engine::TextAlign::Right) x = boxW - w;
-    entry.tex = upload(s.get(), x, lift, w, h);
-    entry.tex.alpha = style.color.a / 255.0;
+    return e;
 }
 
 SdlDrawer::TextEntry* SdlDrawer::ensureText(const engine::DrawCmd& cmd) {
@@ -513,25 +240,35 @@ SdlDrawer::TextEntry* SdlDrawer::ensureText(const engine::DrawCmd& cmd) {
     TextEntry& e = it->second;
     e.lastUsed = frame_;
     if (e.made && e.boxW == cmd.w && e.style == *cmd.style && e.text == *cmd.text) return &e;
-    makeText(*cmd.text, *cmd.style, cmd.w, e);
+    release(e.tex);
+    if (e.text != *cmd.text) e.text = *cmd.text;
+    e.style = *cmd.style;
+    e.boxW = cmd.w;
+    e.made = true;
+    ++madeNow_;
+    ++rasterCount_;
+    const Raster r = raster_.text(e.text, e.style, e.boxW, rasterScale_);
+    e.tex = upload(r);
     return &e;
 }
 
-SdlDrawer::Cached SdlDrawer::upload(SDL_Surface* surface, double x, double y, double w, double h) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+SdlDrawer::Cached SdlDrawer::upload(const Raster& r) {
+    Cached c;
+    c.x = r.x;
+    c.y = r.y;
+    c.w = r.w;
+    c.h = r.h;
+    c.alpha = r.alpha;
+    c.opaque = r.opaque;
+    if (!r.surface) return c;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, r.surface.get());
     if (!t) throw std::runtime_error(std::string("cannot make a texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    ++rasterCount_;
-    Cached c;
+    ++uploads_;
     c.texture = t;
-    c.bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    c.bytes = static_cast<std::size_t>(r.surface->w) * static_cast<std::size_t>(r.surface->h) * 4;
     textureBytes_ += c.bytes;
-    c.x = x;
-    c.y = y;
-    c.w = w;
-    c.h = h;
-    c.opaque = isOpaque(surface);
     return c;
 }
 
@@ -545,15 +282,17 @@ void SdlDrawer::release(Cached& c) {
 void SdlDrawer::evictOverBudget() {
     if (textureBytes_ <= budget_) return;
     evictable_.clear();
-    for (const auto& [id, entry] : pictures_) {
-        if (entry.tex.texture && entry.lastUsed < frame_) evictable_.emplace_back(entry.lastUsed, id);
+    for (auto& [key, entry] : byLook_) {
+        if (entry.tex.texture && entry.lastUsed < frame_) evictable_.emplace_back(entry.lastUsed, &entry);
     }
-    std::sort(evictable_.begin(), evictable_.end());
-    for (const auto& [used, id] : evictable_) {
+    std::sort(evictable_.begin(), evictable_.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->pic->id < b.second->pic->id;
+    });
+    for (const auto& [used, entry] : evictable_) {
         if (textureBytes_ <= budget_) break;
-        auto it = pictures_.find(id);
-        release(it->second.tex);
-        pictures_.erase(it);
+        release(entry->tex);
+        entry->state = State::Empty;
+        ++evictions_;
     }
 }
 
@@ -596,7 +335,7 @@ void SdlDrawer::dropFaded() {
         c.faded = nullptr;
         c.fadedAlpha = -1;
     };
-    for (auto& [id, entry] : pictures_) drop(entry.tex);
+    for (auto& [key, entry] : byLook_) drop(entry.tex);
     for (auto& [key, entry] : texts_) drop(entry.tex);
 }
 
@@ -630,8 +369,16 @@ void SdlDrawer::draw(const engine::DrawList& list) {
         if (cmd.kind == engine::DrawKind::Picture) {
             if (!cmd.picture) continue;
             PictureEntry& e = ensurePicture(*cmd.picture);
-            e.lastUsed = frame_;
-            if (e.tex.texture) drawCached(e.tex, cmd.transform, cmd.alpha);
+            e.lastUsed = e.drawn = frame_;
+            if (!e.tex.texture) continue;
+            if (cmd.picture == e.pic || (cmd.picture->w == e.pic->w && cmd.picture->h == e.pic->h)) {
+                drawCached(e.tex, cmd.transform, cmd.alpha);
+            } else {
+                // A glyph shared by boxes of one shape and another size.
+                const double kx = e.tex.w > 0 && cmd.picture->w > 0 ? cmd.picture->w / e.tex.w : 1;
+                const double ky = e.tex.h > 0 && cmd.picture->h > 0 ? cmd.picture->h / e.tex.h : 1;
+                drawCached(e.tex, cmd.transform * engine::Affine::make(0, 0, kx, ky, 0), cmd.alpha);
+            }
         } else if (TextEntry* e = ensureText(cmd)) {
             if (e->tex.texture) drawCached(e->tex, cmd.transform, cmd.alpha);
         }

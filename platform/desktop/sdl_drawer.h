@@ -1,13 +1,14 @@
 // Draws the engine's DrawList with an SDL_Renderer: a window's or a software
-// one over a surface (snapshots). A picture or text is rasterised the first
-// time it is drawn (or earlier, in idle time, through warmUp) into a texture
-// cache at the output pixel density; a steady frame only copies cached
-// textures.
+// one over a surface (snapshots). Pictures become textures in a cache at the
+// output pixel density: made ahead of need on worker threads (prefetch) and
+// uploaded a few at a time (pump), or, when a frame needs one that is not
+// ready, made at once. A steady frame only copies cached textures.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,8 +16,8 @@
 #include "engine/draw.h"
 #include "engine/units.h"
 #include "platform/desktop/fonts.h"
-
-typedef struct _TTF_Font TTF_Font;
+#include "platform/desktop/raster_worker.h"
+#include "platform/desktop/rasteriser.h"
 
 namespace hc::platform::desktop {
 
@@ -26,7 +27,9 @@ using engine::kDisplayWidth;
 class SdlDrawer {
 public:
     // `rasterScale`: output pixels per display unit that textures are made for.
-    SdlDrawer(SDL_Renderer* renderer, const GameFonts& fonts, double rasterScale);
+    // `workers`: threads that rasterise prefetched pictures; 0 makes them on
+    // the calling thread in pump() (snapshots, tests).
+    SdlDrawer(SDL_Renderer* renderer, const GameFonts& fonts, double rasterScale, int workers = 0);
     ~SdlDrawer();
     SdlDrawer(const SdlDrawer&) = delete;
     SdlDrawer& operator=(const SdlDrawer&) = delete;
@@ -35,8 +38,8 @@ public:
     // Drawing is clipped to the display's 320x480 rectangle. Cheap: textures
     // made for another density are simply scaled.
     void setViewport(double offsetX, double offsetY, double scale);
-    // Makes every cached texture again for a new pixel density. Slow (every
-    // picture rasterises again): call it once a resize settles.
+    // Makes every cached texture again for a new pixel density, in the
+    // background (what is on screen at once). Call it once a resize settles.
     void setRasterScale(double pixelsPerUnit);
     double rasterScale() const { return rasterScale_; }
 
@@ -44,15 +47,26 @@ public:
     // exist) without rasterising any; throws std::runtime_error naming the
     // first file or glyph at fault.
     void check(const std::vector<const engine::PictureSpec*>& pictures);
-    // Pictures to rasterise ahead of need, a few at a time, in warmUp.
-    void queueWarmUp(const std::vector<const engine::PictureSpec*>& pictures);
-    // Rasterises queued pictures until `seconds` have been spent (at least
-    // one when any is queued). Returns whether any are still queued.
-    bool warmUp(double seconds);
-    // Rasterises what `list` needs and the cache lacks (pictures, changed
-    // texts). A picture that fails here is logged once and skipped.
+    // Pictures wanted soon: rasterised on the workers, in the order given,
+    // unless cached or on their way already.
+    void prefetch(const std::vector<const engine::PictureSpec*>& pictures);
+    // Uploads prefetched pictures that are ready (without workers: makes
+    // queued ones) until `seconds` have been spent, at least one when any is
+    // ready. Returns whether any prefetched picture is still to come.
+    bool pump(double seconds);
+    // Blocks until every prefetched picture is cached (tests, benchmarks).
+    void finishPrefetch();
+    // Lets go of the textures of `drop` that no picture of `keep` shares and
+    // that the latest frame did not draw; ones on their way are dropped too.
+    void release(const std::vector<const engine::PictureSpec*>& drop,
+                 const std::vector<const engine::PictureSpec*>& keep);
+    // Whether `list` needs a picture that the workers are still making.
+    bool waitingFor(const engine::DrawList& list);
+
+    // Makes what `list` needs and the cache lacks (pictures, changed texts),
+    // at once. A picture that fails here is logged once and skipped.
     void prepare(const engine::DrawList& list);
-    // prepare(), then draws. With nothing new to rasterise it allocates nothing.
+    // prepare(), then draws. With nothing new to make it allocates nothing.
     void draw(const engine::DrawList& list);
     // Whether drawing `list` now would give the very pixels of the last
     // draw: same commands, texts and viewport. A still screen need not be
@@ -62,13 +76,20 @@ public:
     // Forgets the baked fades (render targets lost with SDL_RENDER_TARGETS_RESET).
     void dropFaded();
 
-    // Rasterisations since construction (pictures and texts), for tests and tuning.
+    // Rasterisations since construction (pictures and texts, on any thread).
     std::uint64_t rasterCount() const { return rasterCount_; }
+    // Pictures and texts made on the calling thread because a frame needed
+    // them before they were ready.
+    std::uint64_t madeNowCount() const { return madeNow_; }
+    // Textures uploaded since construction.
+    std::uint64_t uploadCount() const { return uploads_; }
     // Texture memory held (pixels x 4 bytes). Past the budget, pictures not
-    // drawn in the latest frame are let go, those unseen longest first; a
-    // screen left long ago is made again if it comes back.
+    // drawn in the latest frame are let go, those unseen longest first.
     std::size_t textureBytes() const { return textureBytes_; }
+    std::size_t textureBudget() const { return budget_; }
     void setTextureBudget(std::size_t bytes) { budget_ = bytes; }
+    // Pictures let go because the cache was over its budget.
+    std::uint64_t evictionCount() const { return evictions_; }
 
 private:
     struct Cached {
@@ -84,12 +105,16 @@ private:
         int askedAlpha = -1, askedTimes = 0;
         std::size_t bytes = 0;              // of texture and faded together
     };
+    enum class State { Empty, Queued, Ready, Failed };
+    // One per look (pictureKey): pictures authored alike share it. Never
+    // erased, so pointers to it stay valid; its texture comes and goes.
     struct PictureEntry {
-        const engine::PictureSpec* pic = nullptr;  // owned by the asset registry
+        const engine::PictureSpec* pic = nullptr;  // the first picture seen with this look
         Cached tex;
-        bool densityFree = false;  // emoji: made at the glyph's own size
-        bool failed = false;
-        std::uint64_t lastUsed = 0;  // frame it was last drawn in
+        State state = State::Empty;
+        bool densityFree = false;  // emoji, plain fills: made at one size
+        std::uint64_t lastUsed = 0;  // frame it was last drawn in (or uploaded)
+        std::uint64_t drawn = 0;     // frame it was last drawn in
     };
     struct TextEntry {
         Cached tex;
@@ -100,45 +125,41 @@ private:
         std::uint64_t lastUsed = 0;
     };
 
-    // Made on first use; a picture that fails is logged once and drawn as nothing.
+    PictureEntry& entryFor(const engine::PictureSpec& pic);
+    // Ready to draw after this (made at once when needed).
     PictureEntry& ensurePicture(const engine::PictureSpec& pic);
-    void makePicture(const engine::PictureSpec& pic, PictureEntry& entry);
-    void makeText(const std::string& text, const engine::TextStyle& style, double boxW, TextEntry& entry);
+    void finish(PictureEntry& entry, Raster raster);
+    void failed(PictureEntry& entry, const std::string& why);
+    void collect();
+    bool uploadArrived(PictureEntry* entry);
     TextEntry* ensureText(const engine::DrawCmd& cmd);
-    SDL_Surface* rasteriseSvgFile(const std::string& path, int pw, int ph);
-    TTF_Font* font(int pixelSize, bool bold);
-    TTF_Font* emojiFont();
-    Cached upload(SDL_Surface* surface, double x, double y, double w, double h);
+    Cached upload(const Raster& raster);
     void drawCached(Cached& c, const engine::Affine& t, double alpha);
     void release(Cached& c);
     void evictOverBudget();
     void makeFaded(Cached& c);
-    void dropTextures(bool keepDensityFree);
 
     SDL_Renderer* renderer_;
-    GameFonts fonts_;
     double rasterScale_;
     double offsetX_ = 0, offsetY_ = 0, scale_ = 1;
     SDL_Rect clip_{0, 0, 0, 0};
-    std::unordered_map<int, PictureEntry> pictures_;
+    Rasteriser raster_;
+    std::unordered_map<std::string, PictureEntry> byLook_;
+    std::unordered_map<int, PictureEntry*> byId_;
     std::unordered_map<const std::string*, TextEntry> texts_;
-    // One open face each; sizes are switched with TTF_SetFontSize, since
-    // opening the CJK collection again per size costs time and memory.
-    TTF_Font* textFont_ = nullptr;
-    TTF_Font* boldFont_ = nullptr;
-    int textFontSize_ = 0, boldFontSize_ = 0;
-    TTF_Font* emojiFont_ = nullptr;
     engine::DrawList lastDrawn_;
     bool lastValid_ = false;
     bool bakeFades_ = false;              // software renderer with target textures
     std::vector<Cached*> fadeRequests_;   // filled while drawing, made after it
-    std::vector<const engine::PictureSpec*> warmQueue_;
-    std::size_t warmNext_ = 0;
+    std::unique_ptr<RasterWorker> worker_;
+    std::vector<RasterWorker::Done> arrived_;  // made, not yet uploaded
+    std::vector<PictureEntry*> queued_;        // without workers: made in pump
+    std::size_t queuedNext_ = 0;
     std::uint64_t frame_ = 1;
     std::size_t textureBytes_ = 0;
-    std::size_t budget_ = 64u << 20;  // a few screens' worth at 2x
-    std::vector<std::pair<std::uint64_t, int>> evictable_;  // (last used, picture id), reused
-    std::uint64_t rasterCount_ = 0;
+    std::size_t budget_ = 48u << 20;  // the shell and two stages at 2x, with room
+    std::vector<std::pair<std::uint64_t, PictureEntry*>> evictable_;  // reused
+    std::uint64_t rasterCount_ = 0, madeNow_ = 0, uploads_ = 0, evictions_ = 0;
 };
 
 }  // namespace hc::platform::desktop

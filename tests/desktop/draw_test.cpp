@@ -392,7 +392,10 @@ TEST_F(DrawerTest, SteadyFramesRasteriseNothingAndChangedTextsOnlyThemselves) {
     EXPECT_EQ(drawer_->rasterCount(), first + 2 + 3) << "same density: nothing to do";
 }
 
-TEST_F(DrawerTest, PicturesAreMadeWhenFirstDrawnOrInIdleTime) {
+// Prefetched pictures are made ahead (on worker threads, or a few at a time
+// in pump() without them) and a frame then only draws; a picture no one
+// asked for is made at once when drawn, and counted.
+TEST_F(DrawerTest, PrefetchedPicturesAreReadyBeforeTheyAreDrawn) {
     PictureSpec svg;
     svg.id = 80;
     svg.kind = PictureKind::Svg;
@@ -404,21 +407,58 @@ TEST_F(DrawerTest, PicturesAreMadeWhenFirstDrawnOrInIdleTime) {
     apple.id = 82;
     apple.kind = PictureKind::Emoji;
     apple.emoji = "\xF0\x9F\x8D\x8E";
+    const PictureSpec late = shape(83, ShapeKind::Ellipse, 40, 40, {0x90, 0x20, 0x50, 255});
     const std::vector<const PictureSpec*> all = {&svg, &disc, &apple};
+    const DrawList list = {pictureAt(svg, 0, 0), pictureAt(disc, 50, 0), pictureAt(apple, 100, 0)};
 
-    drawer_->check(all);
-    EXPECT_EQ(drawer_->rasterCount(), 0u) << "checking rasterises nothing";
-    drawer_->queueWarmUp(all);
-    EXPECT_TRUE(drawer_->warmUp(0)) << "one picture per call at the least, one left";
-    EXPECT_EQ(drawer_->rasterCount(), 1u);
-    EXPECT_FALSE(drawer_->warmUp(1));
-    EXPECT_EQ(drawer_->rasterCount(), 2u) << "emoji wait until drawn";
-    auto img = render({pictureAt(svg, 0, 0), pictureAt(disc, 50, 0), pictureAt(apple, 100, 0)});
-    EXPECT_EQ(drawer_->rasterCount(), 3u);
-    EXPECT_GT(img->at(20, 20).r, 200);
-    EXPECT_GT(img->at(70, 20).g, 120);
-    EXPECT_FALSE(drawer_->warmUp(1));
-    EXPECT_EQ(drawer_->rasterCount(), 3u);
+    for (int workers : {0, 2}) {
+        SCOPED_TRACE(workers ? "on worker threads" : "in pump");
+        drawer_ = std::make_unique<SdlDrawer>(renderer_, gameFonts(), kScale, workers);
+        drawer_->check(all);
+        EXPECT_EQ(drawer_->rasterCount(), 0u) << "checking rasterises nothing";
+        drawer_->prefetch(all);
+        drawer_->prefetch(all);  // asked twice, made once
+        if (!workers) {
+            EXPECT_TRUE(drawer_->pump(0)) << "one picture per call at the least, two left";
+            EXPECT_EQ(drawer_->rasterCount(), 1u);
+            EXPECT_TRUE(drawer_->waitingFor(list));
+        }
+        drawer_->finishPrefetch();
+        EXPECT_FALSE(drawer_->pump(1));
+        EXPECT_FALSE(drawer_->waitingFor(list));
+        EXPECT_EQ(drawer_->rasterCount(), 3u);
+        EXPECT_EQ(drawer_->uploadCount(), 3u);
+        auto img = render(list);
+        EXPECT_EQ(drawer_->madeNowCount(), 0u) << "a frame of prefetched pictures only draws";
+        EXPECT_GT(img->at(20, 20).r, 200);
+        EXPECT_GT(img->at(70, 20).g, 120);
+        img = render({pictureAt(late, 0, 100)});
+        EXPECT_EQ(drawer_->madeNowCount(), 1u) << "not asked for: made when drawn";
+        EXPECT_GT(img->at(20, 120).r, 120);
+    }
+}
+
+// Pictures authored twice alike (one file at one size in two clips, one
+// glyph at two square sizes) are one texture.
+TEST_F(DrawerTest, PicturesThatLookAlikeShareOneTexture) {
+    PictureSpec a = shape(85, ShapeKind::Ellipse, 40, 40, {0x20, 0x90, 0x50, 255});
+    PictureSpec b = a;
+    b.id = 86;
+    PictureSpec other = a;
+    other.id = 87;
+    other.w = 41;
+    PictureSpec slot, panel;
+    slot.id = 88;
+    slot.kind = panel.kind = PictureKind::Emoji;
+    slot.emoji = panel.emoji = "\xF0\x9F\x8D\x8E";
+    slot.w = slot.h = 44;
+    panel = slot;
+    panel.id = 89;
+    panel.w = panel.h = 96;
+    render({pictureAt(a, 0, 0), pictureAt(b, 50, 0), pictureAt(slot, 0, 100), pictureAt(panel, 100, 100)});
+    EXPECT_EQ(drawer_->rasterCount(), 2u);
+    render({pictureAt(other, 0, 0)});
+    EXPECT_EQ(drawer_->rasterCount(), 3u) << "another size is another look";
 }
 
 TEST_F(DrawerTest, HeldAlphaAndOpaquePicturesLookAsTheyDidOnTheFirstFrame) {
@@ -456,7 +496,9 @@ TEST_F(DrawerTest, HeldAlphaAndOpaquePicturesLookAsTheyDidOnTheFirstFrame) {
 TEST_F(DrawerTest, PastTheBudgetPicturesUnseenLongestGoFirst) {
     // Discs of 100x100 units: 200x200 pixels, 160 000 bytes each at 2x.
     std::vector<PictureSpec> discs;
-    for (int i = 0; i < 4; ++i) discs.push_back(shape(100 + i, ShapeKind::Ellipse, 100, 100, {0x20, 0x90, 0x50, 255}));
+    // Each a shade apart: alike, they would share one texture.
+    for (int i = 0; i < 4; ++i)
+        discs.push_back(shape(100 + i, ShapeKind::Ellipse, 100, 100, {0x20, 0x90, static_cast<std::uint8_t>(0x50 + i), 255}));
     drawer_->setTextureBudget(3 * 160000);
     render({pictureAt(discs[0], 0, 0)});
     render({pictureAt(discs[1], 0, 0)});
@@ -468,7 +510,7 @@ TEST_F(DrawerTest, PastTheBudgetPicturesUnseenLongestGoFirst) {
     auto img = render(all);
     EXPECT_EQ(drawer_->rasterCount(), 4u);
     EXPECT_EQ(drawer_->textureBytes(), 4u * 160000);
-    EXPECT_EQ(img->at(50, 150), (Color{0x20, 0x90, 0x50, 255}));
+    EXPECT_EQ(img->at(50, 150), (Color{0x20, 0x90, 0x53, 255}));
     // Back to one disc: the others are let go, the oldest first.
     render({pictureAt(discs[3], 0, 0)});
     EXPECT_EQ(drawer_->textureBytes(), 3u * 160000);

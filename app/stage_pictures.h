@@ -1,0 +1,50 @@
+// Which pictures the desktop drawer holds: the shell's (asked for at boot,
+// made in the background), the stage being played and the one likely next.
+// A stage left behind gives its pictures back, so memory stays flat however
+// many stages are played.
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "engine/timeline.h"
+#include "platform/platform.h"
+
+namespace hc::platform::desktop {
+class SdlDrawer;
+}
+
+namespace hc::app {
+
+class StagePictures : public platform::PictureHints {
+public:
+    // `gameClass`: the game clip's class; stage n is its frame `stageFrames[n]`
+    // (index 1..), and `setupFrame` holds what every stage frame shares.
+    StagePictures(const engine::TimelineLibrary& lib, const engine::ClipClass& gameClass,
+                  const std::vector<int>& stageFrames, int setupFrame);
+
+    // A new drawer (start, a lost device): the shell's pictures and those
+    // of the stages held are asked of it again.
+    void attach(platform::desktop::SdlDrawer* drawer);
+    void stageSoon(int stage) override;
+    // The stage on screen (0 on the title, select and setup screens, which
+    // keep the last stage: retry comes back to it). Cheap when unchanged.
+    void shown(int stage);
+
+    const std::vector<const engine::PictureSpec*>& shell() const { return shell_; }
+    // Pictures of stage `n` that the shell does not hold already.
+    const std::vector<const engine::PictureSpec*>& stage(int n) const;
+    int stageCount() const { return static_cast<int>(stages_.size()) - 1; }
+
+private:
+    void want(int stage);
+    void retain();
+
+    std::vector<const engine::PictureSpec*> shell_;
+    std::vector<std::vector<const engine::PictureSpec*>> stages_;  // [0] is empty
+    platform::desktop::SdlDrawer* drawer_ = nullptr;
+    int current_ = 0, next_ = 0;
+    std::set<int> held_;  // stages whose pictures were asked for and not yet let go
+};
+
+}  // namespace hc::app
