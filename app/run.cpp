@@ -172,9 +172,8 @@ int main(int argc, char** argv) {
     dopt.prefDir = dataDir;
     dopt.frameLog = opt.frameLog;
     dopt.pictures = assets->library.pictures();
-    // Stage n follows the setup frame.
     std::vector<int> stageFrames(shell::kStageCount + 1, 0);
-    for (int n = 1; n <= shell::kStageCount; ++n) stageFrames[static_cast<std::size_t>(n)] = shell::kSetupFrame + n;
+    for (int n = 1; n <= shell::kStageCount; ++n) stageFrames[static_cast<std::size_t>(n)] = shell::stageFrameOf(n);
     StagePictures stagePictures(assets->library, assets->library.get("r509_1"), stageFrames, shell::kSetupFrame);
     game->context().pictureHints = &stagePictures;
     hooks.drawerReady = [&](platform::desktop::SdlDrawer& d) { stagePictures.attach(&d); };

@@ -21,7 +21,7 @@ using platform::desktop::SdlDrawer;
 
 std::vector<int> stageFrames() {
     std::vector<int> f(shell::kStageCount + 1, 0);
-    for (int n = 1; n <= shell::kStageCount; ++n) f[static_cast<std::size_t>(n)] = shell::kSetupFrame + n;
+    for (int n = 1; n <= shell::kStageCount; ++n) f[static_cast<std::size_t>(n)] = shell::stageFrameOf(n);
     return f;
 }
 
@@ -93,7 +93,7 @@ TEST(StagePictures, EnteringStageAfterStageKeepsTheCacheWithinItsBudget) {
         auto frame = [&] {
             f.tick();
             const auto& g = f.g();
-            const bool inStage = g.stage_num >= 1 && g.currentFrame() == shell::kSetupFrame + g.stage_num;
+            const bool inStage = g.stage_num >= 1 && g.currentFrame() == shell::stageFrameOf(g.stage_num);
             sets.shown(inStage ? g.stage_num : 0);
             drawer.pump(1);
             drawer.draw(f.game->runtime().drawList());
