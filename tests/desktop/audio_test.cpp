@@ -158,8 +158,11 @@ TEST_F(AudioTest, GlobalAndChannelVolumeReachWhatIsPlaying) {
     EXPECT_DOUBLE_EQ(audio.globalVolume(), 0.5);
     EXPECT_NEAR(peakOver(150), full / 2.0, full * 0.05) << "music already playing follows the global volume";
 
-    ASSERT_GT(audio.play("Bgm01", 0.5), 0);  // a second, quieter instance on top
-    EXPECT_NEAR(peakOver(150), full * 0.75, full * 0.05);
+    // Channel and global volume multiply. One instance at a time: two copies of
+    // the tone at a phase that depends on timing would not add up predictably.
+    Mix_HaltChannel(-1);
+    ASSERT_GT(audio.play("Bgm01", 0.5), 0);
+    EXPECT_NEAR(peakOver(150), full * 0.25, full * 0.05);
 
     audio.setGlobalVolume(0);
     EXPECT_EQ(peakOver(150), 0);
