@@ -7,7 +7,8 @@
 
 namespace hc::app {
 
-Assets::Assets(const std::string& assetDir) {
+Assets::Assets(const std::string& assetDir, bool english) {
+    library.useEnglishTexts(english);
     items = shell::loadItemTable(assetDir + "/items.json");
     std::vector<engine::ItemPicture> pictures;
     for (const auto& def : items) {

@@ -27,7 +27,8 @@ struct Services {
 // file, the place and the fault.
 class Assets {
 public:
-    explicit Assets(const std::string& assetDir);
+    // `english`: text fields start with their English texts.
+    explicit Assets(const std::string& assetDir, bool english = false);
     std::vector<shell::ItemDef> items;
     engine::TimelineLibrary library;
 };

@@ -7,9 +7,26 @@
 namespace hc::app {
 
 std::string usage() {
-    return "usage: hungry-critter [--headless [--script FILE]] [--data-dir DIR] [--platform NAME]\n"
-           "                      [--lang CODE] [--seed N] [--settings FILE] [--stage N] [--assets DIR]\n"
-           "                      [--sounds DIR] [--ca-file FILE] [--frame-log FILE]\n"
+    return "usage: hungry-critter [options]\n"
+           "  --texts ja|en      the texts you read: ja (the default) or en (English)\n"
+           "  --data-dir DIR     where your progress is kept (default: your preference folder)\n"
+           "  --assets DIR       the game's data folder (default: next to the program or\n"
+           "                     under its install prefix, share/hungry-critter)\n"
+           "  --sounds DIR       the game's sounds (default: the data folder's sounds/, or\n"
+           "                     those installed with the program when it has none)\n"
+           "  --settings FILE    settings file instead of the data folder's settings.json\n"
+           "  --platform NAME    play as on that device: Android, iOS or Linux\n"
+           "  --lang CODE        the device's language code (e.g. ja, en) as the ad\n"
+           "                     configuration reads it; the game's texts stay as they are\n"
+           "  --seed N           seed of the random source (default: from the clock)\n"
+           "  --stage N          after boot, go straight to stage N (whatever the progress says)\n"
+           "  --ca-file FILE     extra CA bundle for the ad configuration host\n"
+           "  --record FILE      write what you do in the window as a headless script\n"
+           "  --frame-log FILE   write what each frame of the window cost, and a summary\n"
+           "  --headless         no window: commands from standard input (see the README)\n"
+           "  --script FILE      with --headless: commands from FILE\n"
+           "  --version, --help\n"
+           "In the window: F11 toggles full screen, Esc leaves it.\n"
            "environment: HC_QUIT_AFTER_FRAMES=N ends a desktop run after N frames (automation,\n"
            "             measuring); SDL_RENDER_DRIVER=software forces SDL's software renderer\n";
 }
@@ -28,6 +45,11 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--data-dir") o.dataDir = value();
         else if (a == "--platform") o.platform = value();
         else if (a == "--lang") o.lang = value();
+        else if (a == "--texts") {
+            o.texts = value();
+            if (o.texts != "ja" && o.texts != "en")
+                throw std::invalid_argument("--texts takes ja or en, not '" + o.texts + "'");
+        } else if (a == "--record") o.record = value();
         else if (a == "--settings") o.settings = value();
         else if (a == "--assets") o.assetDir = value();
         else if (a == "--sounds") o.soundDir = value();
@@ -47,10 +69,12 @@ Options parseOptions(const std::vector<std::string>& args) {
                                             std::to_string(shell::kStageCount) + ", not '" + v + "'");
             o.stage = n;
         } else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
         else throw std::invalid_argument("unknown option '" + a + "'");
     }
     if (!o.script.empty() && !o.headless) throw std::invalid_argument("--script needs --headless");
     if (!o.frameLog.empty() && o.headless) throw std::invalid_argument("--frame-log is for the desktop game, not --headless");
+    if (!o.record.empty() && o.headless) throw std::invalid_argument("--record is for play in the window");
     return o;
 }
 

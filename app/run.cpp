@@ -9,9 +9,11 @@
 #include <iostream>
 #include <memory>
 
+#include "app/data_dir.h"
 #include "app/game.h"
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/record.h"
 #include "app/settings.h"
 #include "app/stage_pictures.h"
 #include "platform/curl_http.h"
@@ -63,6 +65,24 @@ double wavSeconds(const std::string& path, double fallback) {
     }
 }
 
+// The folder the binary lies in, or empty when SDL cannot tell.
+std::string binaryDir() {
+    char* p = SDL_GetBasePath();
+    if (!p) return {};
+    std::string s = p;
+    SDL_free(p);
+    return s;
+}
+
+std::string shellQuote(const std::string& s) {
+    if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./=:") ==
+                          std::string::npos)
+        return s;
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,15 +97,41 @@ int main(int argc, char** argv) {
         std::cout << usage();
         return 0;
     }
-    const std::string assetDir = opt.assetDir.empty() ? HC_ASSET_DIR : opt.assetDir;
-    const std::string soundDir = opt.soundDir.empty() ? std::string(HC_GENERATED_DIR) + "/sounds" : opt.soundDir;
-    const std::string dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+    if (opt.version) {
+        std::cout << "hungry-critter " << HC_VERSION << "\n";
+        return 0;
+    }
+    const auto candidates = dataDirCandidates(binaryDir(), HC_DATA_FROM_BIN);
+    const auto shipped = findDataDir(candidates);
+    std::string assetDir = opt.assetDir;
+    if (assetDir.empty()) {
+        if (shipped) {
+            assetDir = *shipped;
+        } else {
+            std::cerr << "hungry-critter: cannot start: the game's data (items.json) is neither in " << candidates[0]
+                      << " nor in " << candidates[1] << "; name its folder with --assets DIR\n";
+            return 1;
+        }
+    }
+    // The sounds are made at build time: a data folder of authored files
+    // only (a copy of assets/) plays the ones that came with the binary.
+    std::string soundDir = opt.soundDir;
+    if (soundDir.empty()) {
+        soundDir = assetDir + "/sounds";
+        if (!std::filesystem::is_regular_file(soundDir + "/Bgm01.wav") && shipped) soundDir = *shipped + "/sounds";
+    }
+    // Headless play keeps away from the player's own progress unless told.
+    const bool memoryProgress = opt.headless && opt.dataDir.empty();
+    const std::string dataDir = opt.dataDir.empty() ? (memoryProgress ? std::string() : defaultDataDir()) : opt.dataDir;
+    if (memoryProgress)
+        std::cerr << "hungry-critter: no --data-dir: the progress starts empty and is kept in memory only\n";
 
     std::unique_ptr<Assets> assets;
     context::Settings settings;
     try {
-        assets = std::make_unique<Assets>(assetDir);
         settings = loadSettings(opt.settings.empty() ? assetDir + "/settings.json" : opt.settings);
+        if (!opt.texts.empty()) settings.texts = opt.texts;
+        assets = std::make_unique<Assets>(assetDir, settings.english());
     } catch (const std::exception& e) {
         std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
         return 1;
@@ -106,7 +152,8 @@ int main(int argc, char** argv) {
         platform::HeadlessAudio audio(events, {{"Bgm01", wavSeconds(soundDir + "/Bgm01.wav", 30.0)},
                                                {"SeClick", wavSeconds(soundDir + "/SeClick.wav", 0.05)},
                                                {"ItemGet", wavSeconds(soundDir + "/ItemGet.wav", 0.74)}});
-        platform::RecordingStore store(events, fileStore);
+        platform::MemoryStore memoryStore;
+        platform::RecordingStore store(events, memoryProgress ? static_cast<platform::Store&>(memoryStore) : fileStore);
         platform::RecordingHttp http(events, curl);
         platform::RecordingUrlOpener urls(events);
         std::unique_ptr<Game> game;
@@ -161,16 +208,45 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "hungry-critter: --stage " << *opt.stage << ": " << e.what() << "\n";
     }
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!opt.record.empty()) {
+        // The replay starts as this run did: same seed, device facts and progress.
+        std::string replay = "hungry-critter --headless --seed " + std::to_string(seed) + " --platform " +
+                             shellQuote(device.manufacturer()) + " --lang " + shellQuote(device.language());
+        if (settings.english()) replay += " --texts en";
+        if (opt.stage) replay += " --stage " + std::to_string(*opt.stage);
+        const auto progress = fileStore.read("r509save");
+        if (progress && progress->count("clear_stage") && progress->at("clear_stage") != "0")
+            replay = "mkdir -p DIR && echo clear_stage=" + shellQuote(progress->at("clear_stage")) +
+                     " > DIR/r509save.txt && " + replay + " --data-dir DIR";
+        replay += " --script " + shellQuote(opt.record);
+        try {
+            recorder = std::make_unique<SessionRecorder>(opt.record, replay);
+        } catch (const std::exception& e) {
+            std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
+            return 1;
+        }
+    }
     platform::desktop::DesktopHooks hooks;
     hooks.drawList = [&]() -> const engine::DrawList& { return game->runtime().drawList(); };
-    hooks.pointerDown = [&](double x, double y) { game->pointerDown(x, y); };
+    hooks.pointerDown = [&](double x, double y) {
+        if (recorder) recorder->pointerDown(x, y);
+        game->pointerDown(x, y);
+    };
     hooks.pointerUp = [&](double x, double y) { game->pointerUp(x, y); };
-    hooks.activate = [&] { game->activate(); };
-    hooks.deactivate = [&] { game->deactivate(); };
+    hooks.activate = [&] {
+        if (recorder) recorder->activate();
+        game->activate();
+    };
+    hooks.deactivate = [&] {
+        if (recorder) recorder->deactivate();
+        game->deactivate();
+    };
     hooks.idle = [&] { curl.poll(); };
     platform::desktop::DesktopOptions dopt;
     dopt.prefDir = dataDir;
     dopt.frameLog = opt.frameLog;
+    dopt.iconSvg = (std::filesystem::path(assetDir) / "icon" / "hungry-critter.svg").string();
     dopt.pictures = assets->library.pictures();
     std::vector<int> stageFrames(shell::kStageCount + 1, 0);
     for (int n = 1; n <= shell::kStageCount; ++n) stageFrames[static_cast<std::size_t>(n)] = shell::stageFrameOf(n);
@@ -179,6 +255,7 @@ int main(int argc, char** argv) {
     hooks.drawerReady = [&](platform::desktop::SdlDrawer& d) { stagePictures.attach(&d); };
     hooks.frame = [&] {
         game->frame(false);
+        if (recorder) recorder->frame();
         const shell::R509* g = game->gameClip();
         const bool inStage = g && g->stage_num >= 1 && g->stage_num <= shell::kStageCount &&
                              g->currentFrame() == stageFrames[static_cast<std::size_t>(g->stage_num)];

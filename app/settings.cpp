@@ -36,6 +36,8 @@ std::string webScheme(const std::string& url) {
 
 }  // namespace
 
+bool validTextSet(const std::string& texts) { return texts == "ja" || texts == "en"; }
+
 context::Settings loadSettings(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": the settings file cannot be opened");
@@ -64,7 +66,7 @@ context::Settings loadSettings(const std::string& path) {
         {"hp_url", &context::Settings::hp_url},
         {"ad_config_host", &context::Settings::ad_config_host},
     };
-    std::set<std::string> known;
+    std::set<std::string> known{"texts"};
     for (const auto& e : entries) {
         known.insert(e.key);
         if (!j.contains(e.key)) throw std::runtime_error(path + ": '" + e.key + "' is missing");
@@ -77,6 +79,13 @@ context::Settings loadSettings(const std::string& path) {
     // A misspelt key would otherwise leave its address at the shipped value unnoticed.
     for (const auto& [key, value] : j.items())
         if (!known.count(key)) throw std::runtime_error(path + ": unknown setting '" + key + "'");
+
+    // Optional: the shipped texts are the Japanese ones.
+    if (j.contains("texts")) {
+        if (!j["texts"].is_string() || !validTextSet(j["texts"].get<std::string>()))
+            throw std::runtime_error(path + ": 'texts' must be \"ja\" or \"en\"");
+        s.texts = j["texts"].get<std::string>();
+    }
 
     // The configuration is fetched, not shown: https only, and the file's path goes after it.
     if (webScheme(s.ad_config_host) != "https")

@@ -19,6 +19,10 @@ struct Settings {
     std::string twitter_url;
     std::string hp_url;           // the game site; the ad configuration lies under it
     std::string ad_config_host;   // scheme and host of the ad configuration, e.g. https://www.example.com
+    // The text set the player reads: "ja" (as designed) or "en". Only what the
+    // player sees changes; the device language still steers the ad configuration.
+    std::string texts = "ja";
+    bool english() const { return texts == "en"; }
 };
 
 struct GameContext {

@@ -127,7 +127,7 @@ struct TimelineParser {
     void span(const json& j, SpanDef& s, const ClipClass& cls, const std::string& place) {
         static const std::set<std::string> known = {
             "frames", "name", "clip", "svg", "emoji", "shape", "item", "hotspot", "text",
-            "w", "h", "x", "y", "sx", "sy", "r", "a", "scale", "anchor", "center", "fill",
+            "text_en", "w", "h", "x", "y", "sx", "sy", "r", "a", "scale", "anchor", "center", "fill",
             "stroke", "stroke_width", "radius", "tint", "overlay", "size", "color", "align",
             "bold", "fit", "visible", "mouse", "keys", "ease", "note"};
         if (!j.is_object()) fail(place, "a span must be an object");
@@ -161,6 +161,7 @@ struct TimelineParser {
                 kind = k;
             }
         if (kind.empty()) fail(place, "a span needs one of clip, svg, emoji, shape, item, hotspot, text");
+        if (j.contains("text_en") && kind != "text") fail(place, "'text_en' belongs to a text span");
         const double w = num(j, "w", place, 0), h = num(j, "h", place, 0);
         auto needSize = [&] {
             if (w <= 0 || h <= 0) fail(place, "'" + kind + "' needs a positive 'w' and 'h'");
@@ -217,7 +218,9 @@ struct TimelineParser {
         } else {
             needSize();
             s.kind = ChildKind::Text;
-            s.text = str(j, "text", place);
+            s.text_ja = str(j, "text", place);
+            s.text_en = str(j, "text_en", place);
+            s.text = lib.english_ && !s.text_en.empty() ? s.text_en : s.text_ja;
             s.w = w;
             s.h = h;
             s.style.size = num(j, "size", place, 16);

@@ -41,7 +41,8 @@ struct SpanDef {
     double anchorX = 0, anchorY = 0;       // Picture
     HotspotShape hotspot = HotspotShape::Rect;  // Hotspot
     double w = 0, h = 0;           // Hotspot, Text
-    std::string text;              // Text: initial text
+    std::string text;              // Text: initial text, in the library's text set
+    std::string text_ja, text_en;  // Text: the authored Japanese and English texts
     TextStyle style;               // Text
     bool visible = true;
     bool mouse = true;             // pointer input at creation
@@ -93,6 +94,9 @@ public:
     void loadDirectory(const std::string& timelineDir, const std::string& pictureDir);
     // Loads one file's text (for tests and tools); `file` names it in errors.
     void loadText(const std::string& text, const std::string& file, const std::string& pictureDir);
+    // Text fields start with their English text (`text_en`) instead of the
+    // Japanese one; call before loading.
+    void useEnglishTexts(bool english) { english_ = english; }
     // Item pictures for `item_frames` classes; call before loading.
     void setItems(std::vector<ItemPicture> items) { items_ = std::move(items); }
     // Checks references between classes; call after all files are loaded.
@@ -115,6 +119,7 @@ private:
     std::map<int, const PictureSpec*> itemPictures_;
     std::map<std::tuple<int, double, double>, const PictureSpec*> itemSized_;
     int nextPictureId_ = 1;
+    bool english_ = false;
     const PictureSpec* addPicture(PictureSpec pic);
     const PictureSpec* itemPictureFor(int id, double w, double h);
     friend struct TimelineParser;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and starts the game in a window.
+# Sets everything up, builds the game (the program and its sounds, not the
+# tests) and starts it in a window. Arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build
+HC_BUILD_TARGET=hungry-critter scripts/setup.sh build
 exec build/hungry-critter "$@"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the game needs on Debian 12 (only what is missing), then
 # configures and builds it. Usage: scripts/setup.sh [BUILD_DIR] [extra cmake args...]
+# HC_BUILD_TARGET=NAME builds only that target (and what it needs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl python3 ca-certificates
   xvfb xauth xdotool x11-apps time
+  desktop-file-utils appstream-util
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -28,4 +30,4 @@ fi
 build="${1:-build}"
 shift || true
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$(nproc)" ${HC_BUILD_TARGET:+--target "$HC_BUILD_TARGET"}

@@ -29,6 +29,8 @@ void ItemBar::buildCatalogue(const std::vector<ItemDef>& items) {
             if (def.id == id) {
                 rec->name_jp = def.name_jp;
                 rec->info_jp = def.info_jp;
+                rec->name_en = def.name_en;
+                rec->info_en = def.info_en;
                 break;
             }
         catalogue[static_cast<std::size_t>(id - 1)] = std::move(rec);

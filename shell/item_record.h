@@ -12,6 +12,7 @@ struct ItemRecord {
     std::string name_jp;
     std::string info_jp;
     std::string name_en;
+    std::string info_en;  // shown instead of info_jp in the English text set
 };
 
 using ItemRef = std::shared_ptr<const ItemRecord>;  // null: an empty slot

@@ -97,7 +97,8 @@ std::vector<ItemDef> loadItemTable(const std::string& path) {
         const std::string place = rowPlace(i, row);
         if (!row.is_object()) fail(path, place, "a row must be an object");
         for (const auto& [key, value] : row.items()) {
-            static const std::set<std::string> known{"id", "key", "name_jp", "info_jp", "emoji", "tint", "overlay"};
+            static const std::set<std::string> known{"id",      "key",     "name_jp", "info_jp",
+                                                     "name_en", "info_en", "emoji",   "tint", "overlay"};
             if (!known.count(key)) fail(path, place, "unknown key '" + key + "'");
         }
 
@@ -125,6 +126,15 @@ std::vector<ItemDef> loadItemTable(const std::string& path) {
             fail(path, place, "info_jp has " + std::to_string(infoChars) + " characters, 1 to " +
                                   std::to_string(kInfoMaxChars) + " allowed");
         if (d.info_jp == d.name_jp) ++sameAsName;
+
+        // The English set: the same two texts for players who do not read Japanese.
+        d.name_en = text(row, "name_en", path, place);
+        if (d.name_en.empty()) fail(path, place, "name_en is missing or empty");
+        d.info_en = text(row, "info_en", path, place);
+        const std::size_t infoEnChars = codePointCount(d.info_en);
+        if (infoEnChars < 1 || infoEnChars > static_cast<std::size_t>(kInfoEnMaxChars))
+            fail(path, place, "info_en has " + std::to_string(infoEnChars) + " characters, 1 to " +
+                                  std::to_string(kInfoEnMaxChars) + " allowed");
 
         // One code point only: SDL2_ttf draws glyph by glyph, so a ZWJ sequence, a
         // skin tone or a variation selector would come out as several pictures.

@@ -1,5 +1,5 @@
 // The item catalogue as authored data: the 96 rows of assets/items.json, each with
-// its two Japanese texts and its picture (one emoji glyph, an optional tint, an
+// its two Japanese texts, their English pair and its picture (one emoji glyph, an optional tint, an
 // optional overlay SVG). The setup frame builds its ItemRecords from these rows.
 #pragma once
 
@@ -12,12 +12,14 @@ namespace hc::shell {
 
 inline constexpr int kItemCount = 96;
 inline constexpr int kInfoMaxChars = 25;    // code points; the info panel holds one line
+inline constexpr int kInfoEnMaxChars = 32;  // the English line, drawn smaller to fit
 inline constexpr int kInfoSameAsName = 46;  // rows whose description is just the name
 
 struct ItemDef {
     int id = 0;
     std::string key;  // how stage tables name the item: lower-case words joined by '_'
     std::string name_jp, info_jp, emoji;  // emoji: exactly one code point, UTF-8
+    std::string name_en, info_en;         // the English text set
     std::optional<std::string> tint;      // "#rrggbbaa", aa = strength
     std::string overlay;                  // file name under pictures/overlays/, or empty
 };

@@ -160,7 +160,9 @@ void R509::game_overclear() {
 }
 
 void R509::stnum_text() {
-    childAs<engine::TextField>("stnumtext").text = "Stage" + std::to_string(stage_num);
+    // The designed label runs the number on ("Stage7"); English reads it apart.
+    childAs<engine::TextField>("stnumtext").text =
+        (ctx_.settings.english() ? "Stage " : "Stage") + std::to_string(stage_num);
 }
 
 engine::Clip* R509::stageContainer() const { return findAs<engine::Clip>("st001mc"); }

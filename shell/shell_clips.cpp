@@ -35,7 +35,7 @@ void ItemInfo45::frameScript(int frame) {
 void ItemInfo45::refresh() {
     if (!source || source->item_s < 0 || source->item_s >= kSlotCount) return;
     const ItemRef& rec = source->itemh_arr[static_cast<std::size_t>(source->item_s)];
-    if (rec) childAs<engine::TextField>("it_info_txt").text = rec->info_jp;
+    if (rec) childAs<engine::TextField>("it_info_txt").text = source->context().settings.english() ? rec->info_en : rec->info_jp;
 }
 
 }  // namespace hc::shell

@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_loop.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/frame_log.h"
+#include "platform/file_store.h"
 #include "platform/desktop/sdl_drawer.h"
 
 namespace hc::platform::desktop {
@@ -31,35 +33,63 @@ constexpr double kMaxHoldMs = 250;
 constexpr int kMinWindowW = 160, kMinWindowH = 240;
 constexpr SDL_Color kBars{0x2e, 0x26, 0x22, 0xff};
 constexpr SDL_Color kBackground{0xff, 0xf8, 0xee, 0xff};
-constexpr const char* kWindowFile = "window.txt";
+constexpr const char* kWindowStore = "window";  // window.txt
 
-std::string windowFile(const DesktopOptions& o) {
+// The folder of the remembered window, or empty when it is not remembered.
+std::string windowFolder(const DesktopOptions& o) {
     if (!o.rememberSize) return {};
-    std::string dir = o.prefDir;
-    if (dir.empty()) {
-        char* pref = SDL_GetPrefPath("", "hungry-critter");
-        if (!pref) return {};
-        dir = pref;
-        SDL_free(pref);
-    }
-    return (std::filesystem::path(dir) / kWindowFile).string();
+    if (!o.prefDir.empty()) return o.prefDir;
+    char* pref = SDL_GetPrefPath("", "hungry-critter");
+    if (!pref) return {};
+    std::string dir = pref;
+    SDL_free(pref);
+    return dir;
 }
 
-bool readWindowSize(const std::string& file, int& w, int& h) {
-    if (file.empty()) return false;
-    std::ifstream in(file);
+// window.txt: the windowed size, and whether the game was left in full
+// screen (leaving full screen then restores that size). Written like the
+// progress, so a crash never leaves half a file.
+bool readWindowFile(const std::string& folder, int& w, int& h, bool& fullscreen) {
+    if (folder.empty()) return false;
+    FileStore files(folder);
+    const auto v = files.read(kWindowStore);
     int rw = 0, rh = 0;
-    if (!(in >> rw >> rh) || rw < kMinWindowW || rh < kMinWindowH || rw > 16384 || rh > 16384) return false;
+    if (v && v->count("width") && v->count("height")) {
+        try {
+            rw = std::stoi(v->at("width"));
+            rh = std::stoi(v->at("height"));
+        } catch (const std::logic_error&) {
+            return false;
+        }
+    } else {
+        // Earlier versions wrote the bare size, "W H".
+        std::ifstream in(files.pathOf(kWindowStore));
+        if (!(in >> rw >> rh)) return false;
+    }
+    if (rw < kMinWindowW || rh < kMinWindowH || rw > 16384 || rh > 16384) return false;
     w = rw;
     h = rh;
+    fullscreen = v->count("fullscreen") && v->at("fullscreen") == "1";
     return true;
 }
 
-void writeWindowSize(const std::string& file, int w, int h) {
-    if (file.empty()) return;
-    // A lost window size is harmless: no temp-file dance needed.
-    std::ofstream out(file, std::ios::trunc);
-    out << w << ' ' << h << '\n';
+void writeWindowFile(const std::string& folder, int w, int h, bool fullscreen) {
+    if (folder.empty()) return;
+    FileStore files(folder);
+    files.write(kWindowStore, {{"width", std::to_string(w)},
+                               {"height", std::to_string(h)},
+                               {"fullscreen", fullscreen ? "1" : "0"}});
+}
+
+void setIcon(SDL_Window* window, const std::string& svg) {
+    if (svg.empty()) return;
+    SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
+    // 64 pixels: what window managers and task bars show, sharp enough.
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 64, 64) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!icon) throw std::runtime_error("the window icon " + svg + " cannot be drawn: " + IMG_GetError());
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 // One pointer at a time: the first press owns the pointer until it is
@@ -170,16 +200,18 @@ private:
 };
 
 void Loop::openWindow() {
-    const std::string file = windowFile(options_);
+    const std::string file = windowFolder(options_);
     int w = options_.width, h = options_.height;
-    readWindowSize(file, w, h);
+    bool fullscreen = options_.fullscreen;
+    readWindowFile(file, w, h, fullscreen);
     windowedW_ = w;
     windowedH_ = h;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
     if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_.get(), kMinWindowW, kMinWindowH);
+    setIcon(window_.get(), options_.iconSvg);
 
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
@@ -224,13 +256,20 @@ void Loop::handle(const SDL_Event& e) {
     case SDL_QUIT:
         running_ = false;
         break;
-    case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-            const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // F11 toggles; Esc is the way out of full screen that players try
+        // first, and means nothing in a window.
+        if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_ESCAPE && full)) {
             SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            if (full) SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+            if (full) {
+                SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+                SDL_SetWindowSize(window_.get(), windowedW_, windowedH_);
+            }
         }
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
@@ -427,8 +466,9 @@ int Loop::run() {
     if (log) log->finish();
 
     const Uint32 flags = SDL_GetWindowFlags(window_.get());
-    if (!(flags & SDL_WINDOW_FULLSCREEN)) SDL_GetWindowSize(window_.get(), &windowedW_, &windowedH_);
-    if (!(flags & SDL_WINDOW_MAXIMIZED)) writeWindowSize(windowFile(options_), windowedW_, windowedH_);
+    const bool full = flags & SDL_WINDOW_FULLSCREEN;
+    if (!full) SDL_GetWindowSize(window_.get(), &windowedW_, &windowedH_);
+    if (!(flags & SDL_WINDOW_MAXIMIZED)) writeWindowFile(windowFolder(options_), windowedW_, windowedH_, full);
     drawer_.reset();
     renderer_.reset();
     window_.reset();

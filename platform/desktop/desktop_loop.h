@@ -29,9 +29,12 @@ struct DesktopOptions {
     std::string title = "Hungry Critter";
     // First window size, when none is remembered: twice the display.
     int width = 2 * static_cast<int>(engine::kDisplayWidth), height = 2 * static_cast<int>(engine::kDisplayHeight);
-    bool fullscreen = false;
-    // Folder for the remembered window size; empty: SDL's pref folder for
-    // "hungry-critter". Remembering can be switched off (automation).
+    bool fullscreen = false;   // first full-screen state, when none is remembered
+    // The window's icon (an SVG); empty: none.
+    std::string iconSvg;
+    // Folder for the remembered window size and full-screen state; empty:
+    // SDL's pref folder for "hungry-critter". Remembering can be switched off
+    // (automation).
     std::string prefDir;
     bool rememberSize = true;
     // The game's pictures, checked before the window shows anything: a

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -97,6 +98,12 @@ protected:
         fs::remove_all(dir_);
     }
 
+    std::string windowFile() const {
+        std::ifstream in(dir_ / "window.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
     fs::path dir_;
     DesktopOptions options_;
     DesktopHooks hooks_;
@@ -181,17 +188,59 @@ TEST_F(DesktopLoopTest, ClosingQuitsAndTheWindowSizeIsRemembered) {
     EXPECT_EQ(runDesktop(options_, hooks_), 0);
     EXPECT_LE(frames_, 4);
     EXPECT_EQ(log_, (std::vector<std::string>{"down 160,240", "up 0,0"}));
-    std::ifstream in(dir_ / "window.txt");
-    int w = 0, h = 0;
-    in >> w >> h;
-    EXPECT_EQ(w, 500);
-    EXPECT_EQ(h, 750);
+    EXPECT_EQ(windowFile(), "fullscreen=0\nheight=750\nwidth=500\n") << "the size of earlier versions is kept";
 
     std::ofstream(dir_ / "window.txt") << "garbage";
     log_.clear();
     frames_ = 0;
     EXPECT_EQ(runDesktop(options_, hooks_), 0);
     EXPECT_EQ(log_, (std::vector<std::string>{"down 125,187", "up 0,0"})) << "unreadable size: 640x960";
+}
+
+SDL_Event key(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+// Where a click at window point (512, 384) lands tells the window's size: in
+// the 640x960 window that is display (256, 192); full screen on the dummy
+// driver's 1024x768 screen puts the display's centre there.
+TEST_F(DesktopLoopTest, EscLeavesFullScreenAndFullScreenIsRemembered) {
+    const std::vector<std::string> windowed{"down 256,192", "up 0,0"}, full{"down 160,240", "up -160,0"};
+    auto clickThen = [](std::vector<SDL_Event> before) {
+        return [before](int frame) {
+            if (frame == 1)
+                for (const auto& e : before) push(e);
+            if (frame == 3) {
+                push(mouse(SDL_MOUSEBUTTONDOWN, 512, 384));
+                push(mouse(SDL_MOUSEBUTTONUP, 0, 0));
+            }
+            if (frame == 5) push(app(SDL_QUIT));
+        };
+    };
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> keys;
+        std::vector<std::string> log;
+        bool fullAtExit;
+    };
+    const std::vector<Case> cases = {
+        {"Esc in a window does nothing", {key(SDLK_ESCAPE)}, windowed, false},
+        {"F11 goes full screen", {key(SDLK_F11)}, full, true},
+        {"full screen is remembered; Esc leaves it", {key(SDLK_ESCAPE)}, windowed, false},
+        {"F11 twice is back in the window", {key(SDLK_F11), key(SDLK_F11)}, windowed, false},
+    };
+    for (const auto& c : cases) {
+        log_.clear();
+        frames_ = 0;
+        onFrame_ = clickThen(c.keys);
+        EXPECT_EQ(runDesktop(options_, hooks_), 0);
+        EXPECT_EQ(log_, c.log) << c.what;
+        EXPECT_EQ(windowFile(), std::string("fullscreen=") + (c.fullAtExit ? "1" : "0") + "\nheight=960\nwidth=640\n")
+            << c.what << ": the windowed size stays what it was";
+    }
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ json validTable() {
                         {"key", "item_" + std::to_string(id)},
                         {"name_jp", name},
                         {"info_jp", id <= kInfoSameAsName ? name : "説明" + std::to_string(id)},
+                        {"name_en", "Thing " + std::to_string(id)},
+                        {"info_en", "About thing " + std::to_string(id)},
                         {"emoji", utf8(0x1F400 + id)}});
     }
     rows[0]["tint"] = "#6b4a1e80";
@@ -109,6 +111,19 @@ TEST(ItemTable, ShippedTableLoadsInIdOrder) {
         same += items[i].info_jp == items[i].name_jp;
     }
     EXPECT_EQ(same, kInfoSameAsName);
+}
+
+// Both text sets tell the player the same things: where the Japanese
+// description is just the name, so is the English one, and the other way round.
+TEST(ItemTable, ShippedEnglishTextsPairTheJapaneseOnes) {
+    const auto items = loadItemTable(kShippedTable);
+    std::set<std::string> names;
+    for (const auto& d : items) {
+        EXPECT_EQ(d.info_en == d.name_en, d.info_jp == d.name_jp) << "item " << d.id << ": " << d.name_en;
+        EXPECT_TRUE(names.insert(d.name_en).second) << "item " << d.id << " shares its English name " << d.name_en;
+        EXPECT_LT(static_cast<unsigned char>(d.name_en[0]), 0x80) << "item " << d.id << " has no English name";
+        EXPECT_LT(static_cast<unsigned char>(d.info_en[0]), 0x80) << "item " << d.id << " has no English description";
+    }
 }
 
 TEST(ItemTable, EveryOverlayIsUsedAndDrawableByNanosvg) {
@@ -158,6 +173,7 @@ TEST(ItemTable, EdgesThatMustLoad) {
              t["items"][7]["emoji"] = t["items"][2]["emoji"];
              t["items"][7]["overlay"] = "b.svg";
          }), {}},
+        {"32-character English description", edit([](json& t) { t["items"][60]["info_en"] = std::string(32, 'a'); }), {}},
         {"rows in any order", edit([](json& t) { std::swap(t["items"][0], t["items"][95]); }), {}},
     };
     for (const auto& c : cases) {
@@ -178,6 +194,8 @@ TEST(ItemTable, FixtureRowsKeepTheirFields) {
     EXPECT_EQ(items[1].tint, std::nullopt);
     EXPECT_EQ(items[1].overlay, "");
     EXPECT_EQ(items[60].info_jp, "説明61");
+    EXPECT_EQ(items[60].name_en, "Thing 61");
+    EXPECT_EQ(items[60].info_en, "About thing 61");
     EXPECT_EQ(items[60].emoji, utf8(0x1F400 + 61));
 }
 
@@ -203,6 +221,13 @@ TEST(ItemTable, BrokenTablesNameTheFault) {
         {"description empty", edit([](json& t) { t["items"][60]["info_jp"] = ""; }), {"items[60] (id 61)", "0 characters"}},
         {"name empty", edit([](json& t) { t["items"][8]["name_jp"] = ""; }), {"items[8] (id 9)", "name_jp is empty"}},
         {"name missing", edit([](json& t) { t["items"][8].erase("name_jp"); }), {"items[8] (id 9)", "'name_jp' is missing"}},
+        {"English name missing", edit([](json& t) { t["items"][8].erase("name_en"); }),
+         {"items[8] (id 9)", "'name_en' is missing"}},
+        {"English name empty", edit([](json& t) { t["items"][8]["name_en"] = ""; }), {"items[8] (id 9)", "name_en"}},
+        {"English description missing", edit([](json& t) { t["items"][8].erase("info_en"); }),
+         {"items[8] (id 9)", "'info_en' is missing"}},
+        {"English description too long", edit([](json& t) { t["items"][8]["info_en"] = std::string(33, 'a'); }),
+         {"items[8] (id 9)", "info_en has 33 characters"}},
         {"one repeat too few", edit([](json& t) { t["items"][0]["info_jp"] = "別の説明"; }), {"45 rows", "46 expected"}},
         {"one repeat too many", edit([](json& t) { t["items"][50]["info_jp"] = t["items"][50]["name_jp"]; }),
          {"47 rows", "46 expected"}},

@@ -1,0 +1,22 @@
+#include "app/data_dir.h"
+
+#include <filesystem>
+
+namespace hc::app {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> dataDirCandidates(const std::string& binDir, const std::string& fromBin) {
+    const fs::path bin(binDir);
+    return {(bin / "assets").lexically_normal().string(), (bin / fromBin).lexically_normal().string()};
+}
+
+std::optional<std::string> findDataDir(const std::vector<std::string>& candidates) {
+    for (const auto& dir : candidates) {
+        std::error_code ec;
+        if (fs::is_regular_file(fs::path(dir) / "items.json", ec)) return dir;
+    }
+    return std::nullopt;
+}
+
+}  // namespace hc::app
