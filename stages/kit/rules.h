@@ -44,7 +44,6 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <variant>
 #include <vector>
@@ -196,10 +195,18 @@ Word call(std::string name, Hook hook);
 
 // --- tables ----------------------------------------------------------------------
 
+// Where a table row is written: the call site, as a default argument.
+// (The compilers' builtins, since not every standard library here has <source_location>.)
+struct Here {
+    Here(const char* f = __builtin_FILE(), int l = __builtin_LINE()) : file(f), line(l) {}
+    const char* file;
+    int line;
+};
+
 struct Place {
     std::string file;
     int line = 0;
-    static Place of(const std::source_location& at);
+    static Place of(const Here& at);
     std::string text() const { return file + ":" + std::to_string(line); }
 };
 
@@ -235,16 +242,16 @@ class ObjectRules {
 public:
     ObjectRules(std::string className, int stage, Place at) : className_(std::move(className)), stage_(stage), at_(std::move(at)) {}
 
-    ObjectRules& frame(FrameRef f, Words words, std::source_location at = std::source_location::current());
+    ObjectRules& frame(FrameRef f, Words words, Here at = {});
     // The same script on every frame from `first` to `last`.
     ObjectRules& frames(FrameRef first, FrameRef last, Words words,
-                        std::source_location at = std::source_location::current());
+                        Here at = {});
     // The script of every frame that has no row of its own.
-    ObjectRules& every_other_frame(Words words, std::source_location at = std::source_location::current());
+    ObjectRules& every_other_frame(Words words, Here at = {});
     ObjectRules& press(std::string hotspot, std::vector<FrameRef> actsIn, Cond cond, Words effects,
-                       std::source_location at = std::source_location::current());
+                       Here at = {});
     ObjectRules& press(std::string hotspot, std::vector<FrameRef> actsIn, Words effects,
-                       std::source_location at = std::source_location::current());
+                       Here at = {});
 
     const std::string& className() const { return className_; }
     int stage() const { return stage_; }
@@ -269,13 +276,13 @@ private:
 class Stage {
 public:
     Stage(int number, Place at) : number_(number), at_(std::move(at)) {}
-    ObjectRules& object(std::string className, std::source_location at = std::source_location::current());
+    ObjectRules& object(std::string className, Here at = {});
     // The character clip: waits on frame 1 (stop, take main_st, arm cl_1, make
     // the timer of `delay`) and reacts to each feed as its table says.
     ObjectRules& character(std::string className, double delay, std::vector<Reaction> feeds,
-                           std::source_location at = std::source_location::current());
+                           Here at = {});
     // A picture clip that rests on whatever frame it is sent to.
-    ObjectRules& still(std::string className, std::source_location at = std::source_location::current());
+    ObjectRules& still(std::string className, Here at = {});
 
     int number() const { return number_; }
     const Place& place() const { return at_; }
@@ -290,7 +297,7 @@ private:
 
 class StageBook {
 public:
-    Stage& stage(int number, std::source_location at = std::source_location::current());
+    Stage& stage(int number, Here at = {});
     const std::map<int, std::unique_ptr<Stage>>& stages() const { return stages_; }
     std::map<std::string, int> itemIds;  // the catalogue by key, filled by the check
 
@@ -301,7 +308,7 @@ private:
 // A closed box that opens with one press and gives its item with the next:
 // frames 1 (closed), 2 (the item to pick up), 3 (empty).
 ObjectRules& item_store(Stage& st, std::string className, std::string itemKey,
-                        std::source_location at = std::source_location::current());
+                        Here at = {});
 
 // Checks every name of the book against the timelines and the item table and
 // resolves them. Throws engine::TimelineError "file:line: object row: fault".

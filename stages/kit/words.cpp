@@ -37,11 +37,11 @@ Ref field(std::string name) { return {Ref::Kind::Field, {}, std::move(name)}; }
 Ref field(Target of, std::string name) { return {Ref::Kind::Field, std::move(of), std::move(name)}; }
 Ref frame_of(Target clip) { return {Ref::Kind::Frame, std::move(clip), ""}; }
 
-Place Place::of(const std::source_location& at) {
+Place Place::of(const Here& at) {
     // Faults name the file from the source tree's top, as people open it.
-    std::string_view file = at.file_name();
+    std::string_view file = at.file;
     if (auto p = file.rfind("/stages/"); p != std::string_view::npos) file.remove_prefix(p + 1);
-    return {std::string(file), static_cast<int>(at.line())};
+    return {std::string(file), at.line};
 }
 
 // --- conditions ------------------------------------------------------------------
@@ -275,28 +275,28 @@ std::string Word::text() const {
 
 // --- tables ----------------------------------------------------------------------
 
-ObjectRules& ObjectRules::frame(FrameRef f, Words words, std::source_location at) {
+ObjectRules& ObjectRules::frame(FrameRef f, Words words, Here at) {
     return frames(f, f, std::move(words), at);
 }
 
-ObjectRules& ObjectRules::frames(FrameRef first, FrameRef last, Words words, std::source_location at) {
+ObjectRules& ObjectRules::frames(FrameRef first, FrameRef last, Words words, Here at) {
     frameRows.push_back({std::move(first), std::move(last), std::move(words), Place::of(at)});
     return *this;
 }
 
-ObjectRules& ObjectRules::every_other_frame(Words words, std::source_location at) {
+ObjectRules& ObjectRules::every_other_frame(Words words, Here at) {
     defaultRows.push_back({0, 0, std::move(words), Place::of(at)});
     return *this;
 }
 
 ObjectRules& ObjectRules::press(std::string hotspot, std::vector<FrameRef> actsIn, Cond cond, Words effects,
-                                std::source_location at) {
+                                Here at) {
     pressRows.push_back({std::move(hotspot), std::move(actsIn), std::move(cond), std::move(effects), Place::of(at), {}});
     return *this;
 }
 
 ObjectRules& ObjectRules::press(std::string hotspot, std::vector<FrameRef> actsIn, Words effects,
-                                std::source_location at) {
+                                Here at) {
     return press(std::move(hotspot), std::move(actsIn), always, std::move(effects), at);
 }
 
@@ -306,13 +306,13 @@ const FrameRow* ObjectRules::rowOf(int frame) const {
     return defaultRows.empty() ? nullptr : &defaultRows.front();
 }
 
-ObjectRules& Stage::object(std::string className, std::source_location at) {
+ObjectRules& Stage::object(std::string className, Here at) {
     objects_.push_back(std::make_unique<ObjectRules>(std::move(className), number_, Place::of(at)));
     return *objects_.back();
 }
 
 ObjectRules& Stage::character(std::string className, double delay, std::vector<Reaction> feeds,
-                              std::source_location at) {
+                              Here at) {
     ObjectRules& o = object(std::move(className), at);
     o.character = true;
     o.frame(1, {stop, take_main, arm("cl_1"), make_timer(delay)}, at);
@@ -325,20 +325,20 @@ ObjectRules& Stage::character(std::string className, double delay, std::vector<R
     return o;
 }
 
-ObjectRules& Stage::still(std::string className, std::source_location at) {
+ObjectRules& Stage::still(std::string className, Here at) {
     ObjectRules& o = object(std::move(className), at);
     o.stageObject = false;
     o.every_other_frame({stop}, at);
     return o;
 }
 
-Stage& StageBook::stage(int number, std::source_location at) {
+Stage& StageBook::stage(int number, Here at) {
     auto& s = stages_[number];
     if (!s) s = std::make_unique<Stage>(number, Place::of(at));
     return *s;
 }
 
-ObjectRules& item_store(Stage& st, std::string className, std::string itemKey, std::source_location at) {
+ObjectRules& item_store(Stage& st, std::string className, std::string itemKey, Here at) {
     return st.object(std::move(className), at)
         .frame(1, {stop, take_main, arm("cl_1")}, at)
         .frame(2, {stop, arm("cl_2")}, at)
