@@ -120,7 +120,10 @@ TEST(RenderStage, BarWithItemsAndTheInfoPanelOpen) {
     const auto after = Pixels::load(panel, 2);
     for (int i = 0; i < 4; ++i) {
         const std::string slot = "r509/item_mc" + std::to_string(i);
-        EXPECT_GT(shareIn(*before, boundsOf(f, slot), vivid), 0.15) << slot << " shows its glyph";
+        // The glyph's 44x44 box at the slot's centre (the slot takes presses over its whole well).
+        const auto* o = f.at(slot);
+        EXPECT_GT(shareIn(*before, Region{o->x - 22, o->y - 22, o->x + 22, o->y + 22}, vivid), 0.15)
+            << slot << " shows its glyph";
     }
     // The empty slot is hidden: its well looks like the bar's other wells
     // without a glyph.
