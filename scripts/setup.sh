@@ -12,7 +12,7 @@ packages=(
   fonts-noto-cjk fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl python3 ca-certificates
-  xvfb xauth xdotool x11-apps time
+  xvfb xauth xdotool x11-apps evilwm time
   desktop-file-utils appstream-util
 )
 missing=()

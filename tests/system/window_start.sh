@@ -3,12 +3,15 @@
 # start button with the mouse, and see the stage-select screen in a
 # screenshot of the window. The screenshot is compared with the game's own
 # headless snapshots of both screens, so the check follows the art.
-# Then SIGTERM closes the game the way the window's close button does.
+# Then stage 1 is entered and its first item picked up with clicks; F11 goes
+# full screen and Esc comes back to the 640x960 window. SIGTERM closes the
+# game the way the window's close button does, and the session it recorded
+# (--record) is played back headless to the state the same taps reach.
 # Usage: window_start.sh PATH-TO-hungry-critter
 set -euo pipefail
 
 bin="$(realpath "$1")"
-for tool in xvfb-run xdotool xwd python3; do
+for tool in xvfb-run xdotool xwd python3 evilwm; do
   command -v "$tool" >/dev/null || { echo "window_start: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -23,6 +26,9 @@ fi
 work="$3"
 mkdir -p "$work/data" "$work/ref"
 fail() { echo "window_start: $*"; exit 1; }
+# A small window manager, so that full screen means what it means on a desktop.
+evilwm -fn fixed >"$work/wm.out" 2>&1 &
+wm=$!
 
 # Reference pictures and the start button's place, from headless play.
 cat >"$work/ref.txt" <<SCRIPT
@@ -32,6 +38,16 @@ snapshot $work/ref/title.png
 tap r509/start_cl
 tick 2
 snapshot $work/ref/select.png
+bounds r509/n_1
+tap r509/n_1
+tick 2
+bounds r509/st001mc/@st001_01_124/cl_1
+tap r509/st001mc/@st001_01_124/cl_1
+tick 2
+bounds r509/st001mc/@st001_01_124/cl_2_2
+tap r509/st001mc/@st001_01_124/cl_2_2
+tick 2
+state
 SCRIPT
 "$bin" --headless --data-dir "$work/ref" --seed 1 --script "$work/ref.txt" >"$work/ref.out" ||
   fail "headless reference run failed: $(cat "$work/ref.out")"
@@ -133,9 +149,9 @@ wait_for() {  # wait_for SCREEN SECONDS
   return 1
 }
 
-"$bin" --data-dir "$work/data" --seed 1 >"$work/game.out" 2>&1 &
+"$bin" --data-dir "$work/data" --seed 1 --record "$work/session.txt" >"$work/game.out" 2>&1 &
 game=$!
-trap 'kill "$game" 2>/dev/null || true' EXIT
+trap 'kill "$game" "$wm" 2>/dev/null || true' EXIT
 
 win="$(timeout 30 xdotool search --sync --onlyvisible --name '^Hungry Critter$' | head -n 1)" ||
   fail "no game window within 30 s: $(cat "$work/game.out")"
@@ -144,24 +160,60 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 
 wait_for title 30 || fail "the title never showed; differences: $(tail -n 3 "$work/diffs.txt")"
 
-# The start button's centre, display units to window pixels (2x, no bars).
-read -r bx by < <(python3 -c "
+# The centres of what the reference run asked the bounds of, display units
+# to window pixels (2x, no bars), one "x y" a line in order.
+python3 -c "
 import json, sys
 for line in open(sys.argv[1]):
     b = json.loads(line)
     if 'path' in b:
         print(round((b['x'] + b['w'] / 2) * 2), round((b['y'] + b['h'] / 2) * 2))
-" "$work/ref.out")
-xdotool mousemove --window "$win" "$bx" "$by"
-sleep 0.2
-xdotool click --window "$win" 1
-
+" "$work/ref.out" >"$work/centres.txt"
+click() {  # click LINE-OF-centres.txt
+  read -r cx cy < <(sed -n "${1}p" "$work/centres.txt")
+  xdotool mousemove --window "$win" "$cx" "$cy"
+  sleep 0.2
+  xdotool click --window "$win" 1
+}
+click 1
+read -r bx by < <(sed -n 1p "$work/centres.txt")
 wait_for select 30 || fail "no stage select after the click at $bx,$by; differences: $(tail -n 3 "$work/diffs.txt")"
+
+# Stage 1, its basket's close-up, the item in it.
+for n in 2 3 4; do
+  sleep 0.5
+  click "$n"
+done
+sleep 0.5
+
+size() { eval "$(xdotool getwindowgeometry --shell "$win")"; echo "${WIDTH}x${HEIGHT}"; }
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key --window "$win" F11
+for _ in $(seq 50); do [ "$(size)" = 1024x1280 ] && break; sleep 0.1; done
+[ "$(size)" = 1024x1280 ] || fail "F11 did not fill the 1024x1280 screen: $(size)"
+xdotool key --window "$win" Escape
+for _ in $(seq 50); do [ "$(size)" = 640x960 ] && break; sleep 0.1; done
+[ "$(size)" = 640x960 ] || fail "Esc did not bring back the 640x960 window: $(size)"
+xdotool key --window "$win" Escape
+sleep 0.3
+[ "$(size)" = 640x960 ] || fail "Esc in the window changed it: $(size)"
 
 kill -TERM "$game"
 status=0
 wait "$game" || status=$?
-trap - EXIT
+trap 'kill "$wm" 2>/dev/null || true' EXIT
 [ "$status" = 0 ] || fail "the game ended with status $status on SIGTERM: $(cat "$work/game.out")"
-[ -s "$work/data/window.txt" ] || fail "the window size was not saved on the way out"
-echo "window_start: title, click on start at $bx,$by, stage select; closed cleanly"
+grep -q '^fullscreen=0$' "$work/data/window.txt" && grep -q '^width=640$' "$work/data/window.txt" ||
+  fail "the window was not saved as left: $(cat "$work/data/window.txt" 2>/dev/null)"
+
+# The recorded session, played back headless, reaches the reference's state.
+grep -q '^tap ' "$work/session.txt" && grep -q '^tick ' "$work/session.txt" ||
+  fail "the recording holds no taps or ticks: $(cat "$work/session.txt")"
+grep -q -- '--seed 1 ' "$work/session.txt" || fail "the recording does not name its seed: $(head -n 3 "$work/session.txt")"
+"$bin" --headless --seed 1 --script "$work/session.txt" >"$work/replay.out" 2>"$work/replay.err" ||
+  fail "the recording did not play back: $(cat "$work/replay.err")"
+want="$(tail -n 1 "$work/ref.out")"
+got="$(tail -n 1 "$work/replay.out")"
+[ "$got" = "$want" ] || fail "the played-back session ends in $got, the clicks' taps in $want; session: $(cat "$work/session.txt")"
+case "$want" in *'"items":[0,'*) fail "the reference picked up nothing: $want" ;; esac
+echo "window_start: title, start, stage 1 and its item by clicks; F11 and Esc; closed cleanly; the recording replays to the same state"
