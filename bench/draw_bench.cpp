@@ -15,6 +15,7 @@
 
 #include "app/game.h"
 #include "app/inspect.h"
+#include "app/stage_pictures.h"
 #include "app/settings.h"
 #include "engine/draw.h"
 #include "platform/curl_http.h"
@@ -37,23 +38,39 @@ fs::path scratchDir(const std::string& what) {
     return dir;
 }
 
-// A 640x960 software target with its drawer, as headless snapshots draw.
+// A 640x960 software target with its drawer. A frame is drawn as the
+// desktop loop draws it: the bars cleared, the display's backdrop filled,
+// the list drawn, then presented: copied to a window-sized surface, which
+// is what presenting the software renderer's frame to a window does.
 struct Target {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<SdlDrawer> drawer = std::make_unique<SdlDrawer>(renderer, gameFonts(), 2);
+    std::unique_ptr<SdlDrawer> drawer;
+    explicit Target(int workers = 0) : drawer(std::make_unique<SdlDrawer>(renderer, gameFonts(), 2, workers)) {}
     ~Target() {
         drawer.reset();
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
+        SDL_FreeSurface(window);
     }
     void frame(const DrawList& list) {
-        SDL_SetRenderDrawColor(renderer, 0xff, 0xf8, 0xee, 0xff);
+        SDL_SetRenderDrawColor(renderer, 0x2e, 0x26, 0x22, 0xff);
         SDL_RenderClear(renderer);
+        const SDL_FRect display{0, 0, 640, 960};
+        SDL_SetRenderDrawColor(renderer, 0xff, 0xf8, 0xee, 0xff);
+        SDL_RenderFillRectF(renderer, &display);
         drawer->draw(list);
         SDL_RenderPresent(renderer);
+        SDL_BlitSurface(surface, nullptr, window, nullptr);
     }
 };
+
+std::vector<int> stageFrames() {
+    std::vector<int> f(hc::shell::kStageCount + 1, 0);
+    for (int n = 1; n <= hc::shell::kStageCount; ++n) f[static_cast<std::size_t>(n)] = hc::shell::stageFrameOf(n);
+    return f;
+}
 
 // --- the real game -------------------------------------------------------------
 
@@ -102,11 +119,16 @@ struct Play {
 };
 
 // One display frame as the desktop loop runs it: the game's iteration, then
-// the draw. A frame that rasterised anything was not a steady frame.
+// the draw and the present. A frame that rasterised anything was not a
+// steady frame.
 void runFrames(benchmark::State& state, Play& play) {
     Target target;
-    // As in the desktop loop: pictures made in idle time, items when first drawn.
-    target.drawer->prefetch(play.assets.library.pictures());
+    // What the desktop loop makes ahead: the shell's pictures and the
+    // stage's; item glyphs and texts are made when first drawn.
+    hc::app::StagePictures sets(play.assets.library, play.assets.library.get("r509_1"), stageFrames(),
+                                hc::shell::kSetupFrame);
+    target.drawer->prefetch(sets.shell());
+    target.drawer->prefetch(sets.stage(play.g().stage_num));
     target.drawer->finishPrefetch();
     for (int i = 0; i < 10; ++i) {
         play.tick();
@@ -142,6 +164,45 @@ void BM_StageFrameFullBarInfoPanel(benchmark::State& state) {
     runFrames(state, play);
 }
 BENCHMARK(BM_StageFrameFullBarInfoPanel)->Unit(benchmark::kMillisecond);
+
+// A stage's first page, steady, with three items in the bar: one case per
+// stage that has scenery, so each group of stages is measured as it lands.
+void BM_StageFrame(benchmark::State& state) {
+    Play play;
+    const int n = static_cast<int>(state.range(0));
+    play.toSelect(n - 1);
+    play.tap("r509/n_" + std::to_string(n));
+    play.tick(2);
+    for (int i = 0; i < 3; ++i) play.g().itemh_arr[static_cast<std::size_t>(i)] = play.g().record(10 + i * 7);
+    runFrames(state, play);
+    double area = 0;
+    for (const auto& cmd : play.game->runtime().drawList())
+        if (cmd.kind == DrawKind::Picture && cmd.picture) area += cmd.picture->w * cmd.picture->h;
+    state.counters["screens"] = area / (320.0 * 480.0);  // picture area drawn, in screens
+}
+
+// The stages with scenery, and among them the heaviest: the most picture
+// area among its pictures.
+const bool kStageCases = [] {
+    hc::app::Assets assets(HC_ASSET_DIR);
+    hc::app::StagePictures sets(assets.library, assets.library.get("r509_1"), stageFrames(), hc::shell::kSetupFrame);
+    int heaviest = 1;
+    double most = 0;
+    for (int n = 1; n <= sets.stageCount(); ++n) {
+        double area = 0;
+        for (const auto* p : sets.stage(n)) area += p->w * p->h;
+        if (sets.stage(n).size() < 2) continue;  // not built yet: an empty scene
+        benchmark::RegisterBenchmark("BM_StageFrame", BM_StageFrame)
+            ->Arg(n)->Unit(benchmark::kMillisecond);
+        if (area > most) {
+            most = area;
+            heaviest = n;
+        }
+    }
+    benchmark::RegisterBenchmark("BM_StageFrameHeaviest", BM_StageFrame)
+        ->Arg(heaviest)->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 // The first frame of a stage with nothing of it cached yet: every picture of
 // the stage (both pages) and of the bar is rasterised in this frame.
