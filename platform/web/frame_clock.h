@@ -3,11 +3,13 @@
 // while the page is hidden, and no burst of catching up after a stall.
 #pragma once
 
+#include "engine/units.h"
+
 namespace hc::platform::web {
 
 class FrameClock {
 public:
-    explicit FrameClock(double ticksPerSecond = 30, int maxCatchUp = 3)
+    explicit FrameClock(double ticksPerSecond = engine::kFrameRate, int maxCatchUp = 3)
         : period_(1000.0 / ticksPerSecond), maxCatchUp_(maxCatchUp) {}
 
     // Given an animation frame's timestamp (milliseconds, monotonic), the

@@ -14,7 +14,9 @@ void hc_canvas_load_pictures();  // calls hc_pictures_ready() once every picture
 void hc_canvas_text(int slot, const char* text, double size, std::uint32_t color, int align, int bold, int fit,
                     double boxW);
 void hc_canvas_text_free(int slot);
-int hc_canvas_layout();  // 1 when the canvas changed size or density since the last call
+// Fits the display of displayW x displayH units into the canvas; 1 when the
+// canvas changed size or density since the last call.
+int hc_canvas_layout(double displayW, double displayH);
 void hc_canvas_draw(const double* cmds, int count);
 
 // Sound (audio.js).

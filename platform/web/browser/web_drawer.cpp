@@ -1,5 +1,6 @@
 #include "platform/web/browser/web_drawer.h"
 
+#include "engine/units.h"
 #include "platform/web/browser/glue.h"
 
 namespace hc::platform::web {
@@ -82,7 +83,7 @@ bool WebDrawer::draw(const engine::DrawList& list) {
         cmds_.insert(cmds_.end(), {static_cast<double>(c.kind), id, t.a, t.b, t.c, t.d, t.tx, t.ty, c.alpha});
     }
     if (frame_ % kSweepEvery == 0) sweepTexts();
-    const bool resized = hc_canvas_layout() != 0;
+    const bool resized = hc_canvas_layout(engine::kDisplayWidth, engine::kDisplayHeight) != 0;
     if (!resized && !textsChanged_ && cmds_ == last_) return false;
     hc_canvas_draw(cmds_.data(), static_cast<int>(cmds_.size() / kNumbersPerCommand));
     last_.swap(cmds_);

@@ -9,7 +9,7 @@ var HcCanvasLibrary = {
     texts: {},           // slot -> text and its laid-out lines
     canvas: null, ctx: null, measure: null,
     width: 0, height: 0, dpr: 0,
-    box: { x: 0, y: 0, scale: 1 },
+    box: { x: 0, y: 0, w: 0, h: 0, scale: 1 },
     rasterScale: 0,      // device pixels per display unit the cached rasters were made at
     pointer: null,       // id of the pointer that owns the game
     firstFrame: false,
@@ -247,16 +247,18 @@ var HcCanvasLibrary = {
 
   hc_canvas_text_free: function (slot) { delete HCC.texts[slot]; },
 
-  hc_canvas_layout: function () {
+  // The display's size comes from the game (engine/units.h).
+  hc_canvas_layout: function (displayW, displayH) {
     var c = HCC.canvas, dpr = window.devicePixelRatio || 1;
     var cssW = c.clientWidth || window.innerWidth, cssH = c.clientHeight || window.innerHeight;
     var w = Math.max(1, Math.round(cssW * dpr)), h = Math.max(1, Math.round(cssH * dpr));
     if (w === HCC.width && h === HCC.height && dpr === HCC.dpr) return 0;
     HCC.width = w; HCC.height = h; HCC.dpr = dpr;
     c.width = w; c.height = h;
-    var scale = Math.min(w / 320, h / 480);
+    var scale = Math.min(w / displayW, h / displayH);
     // Whole-pixel offsets keep pictures on pixel boundaries.
-    HCC.box = { x: Math.floor((w - 320 * scale) / 2), y: Math.floor((h - 480 * scale) / 2), scale: scale };
+    HCC.box = { x: Math.floor((w - displayW * scale) / 2), y: Math.floor((h - displayH * scale) / 2),
+                w: displayW, h: displayH, scale: scale };
     HCC.rasterScale = scale;
     return 1;
   },
@@ -269,10 +271,10 @@ var HcCanvasLibrary = {
     ctx.fillStyle = HCC.bars;
     ctx.fillRect(0, 0, HCC.width, HCC.height);
     ctx.fillStyle = HCC.background;
-    ctx.fillRect(b.x, b.y, 320 * s, 480 * s);
+    ctx.fillRect(b.x, b.y, b.w * s, b.h * s);
     ctx.save();
     ctx.beginPath();
-    ctx.rect(b.x, b.y, 320 * s, 480 * s);
+    ctx.rect(b.x, b.y, b.w * s, b.h * s);
     ctx.clip();
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = 'high';
