@@ -1,14 +1,20 @@
 #include "app/record.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace hc::app {
 
+// The shortest text that reads back as the same number (what std::to_chars
+// gives, which the web build's library lacks for floating point).
 std::string coordinateText(double v) {
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    return buf;
 }
 
 SessionRecorder::SessionRecorder(const std::string& path, const std::string& replay) : out_(path, std::ios::trunc) {
