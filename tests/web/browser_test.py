@@ -211,15 +211,25 @@ def main():
             rate = (f1 - f0) / ((t1 - t0) / 1000)
             check(abs(rate - 30) < 1.5, 'the game runs 30 frames a second of real time (%.2f)' % rate)
 
-            state = clear_stage1(d, points, False)['state']
+            before = debug(d)['audio']
+            info = clear_stage1(d, points, False)
+            state = info['state']
             check(state['clear_stage'] == 1 and state['screen'] == 'stage', 'mouse taps clear stage 1')
+            print('      sound before the first tap: %s, after the taps: %s' % (json.dumps(before), json.dumps(info['audio'])))
+            check(before['state'] != 'running', 'sound waits for the first tap')
+            audio = wait_for(d, 'the three sounds are made', lambda i: len(i['audio']['made']) == 3)['audio']
+            check(audio['state'] == 'running' and audio['playing'] >= 1, 'after the taps the music plays')
+            loop = debug(d)['loop']
+            print('      frame loop on stage 1: %s' % json.dumps(loop))
             stored = d.execute_script('return localStorage.getItem("hungry-critter/r509save")')
             check(stored == 'clear_stage=1\n', 'the progress is in the store (%r)' % stored)
             d.refresh()
             info = wait_for(d, 'the reloaded page shows the title', lambda i: i['state']['screen'] == 'title')
             check(info['state']['clear_stage'] == 1, 'a reload keeps the progress')
+            time.sleep(3)
             loop = debug(d)['loop']
-            frame_ms = loop['total_ms'] / max(1, loop['frames'])
+            print('      frame loop on the title: %s' % json.dumps(loop))
+            frame_ms = loop['median_ms']
         finally:
             d.quit()
 
@@ -232,6 +242,7 @@ def main():
             check(size == [1170, 2532], 'the canvas has the phone\'s own pixels (%s)' % size)
             state = clear_stage1(d, points, True)['state']
             check(state['clear_stage'] == 1, 'touches clear stage 1 on the phone')
+            check(debug(d)['audio']['state'] == 'running', 'a touch unlocks the sound')
             ready = d.execute_async_script(
                 'var done = arguments[0]; navigator.serviceWorker.ready.then(function () { done(true); });')
             check(ready, 'the service worker is ready')
@@ -245,7 +256,7 @@ def main():
 
     raw, packed = site_size()
     print('      figures: download %.0f KiB (%.0f KiB gzip), first frame %.0f ms after navigation,'
-          ' %.2f ms per animation frame' % (raw / 1024, packed / 1024, first or -1, frame_ms))
+          ' %.2f ms per animation frame (median, title)' % (raw / 1024, packed / 1024, first or -1, frame_ms))
     if failures:
         print('%d check(s) failed' % len(failures))
         return 1

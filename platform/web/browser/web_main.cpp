@@ -5,10 +5,14 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "app/inspect.h"
@@ -28,6 +32,22 @@ constexpr const char* kAssetDir = "/assets";
 struct FrameStats {
     long frames = 0, ticks = 0, draws = 0;
     double totalMs = 0, worstMs = 0;
+    std::vector<float> recent;  // the latest frames' costs, oldest overwritten
+    void add(double ms) {
+        constexpr std::size_t kKept = 1024;
+        if (recent.size() < kKept) recent.push_back(static_cast<float>(ms));
+        else recent[static_cast<std::size_t>(frames) % kKept] = static_cast<float>(ms);
+        ++frames;
+        totalMs += ms;
+        worstMs = std::max(worstMs, ms);
+    }
+    double percentile(double p) const {
+        if (recent.empty()) return 0;
+        std::vector<float> v = recent;
+        const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+        return v[k];
+    }
 };
 
 struct WebGame {
@@ -62,14 +82,22 @@ EM_BOOL onAnimationFrame(double nowMs, void*) {
     bool drew = false;
     if (due > 0) drew = g->drawer.draw(g->game->runtime().drawList());
     if (due > 0) {
-        const double ms = emscripten_get_now() - start;
-        ++g->stats.frames;
+        g->stats.add(emscripten_get_now() - start);
         g->stats.ticks += due;
         g->stats.draws += drew ? 1 : 0;
-        g->stats.totalMs += ms;
-        if (ms > g->stats.worstMs) g->stats.worstMs = ms;
     }
     return EM_TRUE;
+}
+
+// What the page's sound is doing, as JSON: its state, the sounds made, the
+// sounds playing.
+std::string audioState() {
+    // Pointers are 32 bits in the browser build.
+    auto* s = reinterpret_cast<char*>(static_cast<std::uintptr_t>(
+        EM_ASM_INT({ return allocateUTF8(JSON.stringify(Module.hcAudioState ? Module.hcAudioState() : {})); })));
+    std::string out = s ? s : "{}";
+    std::free(s);
+    return out;
 }
 
 void fail(const std::string& why) {
@@ -133,7 +161,9 @@ EMSCRIPTEN_KEEPALIVE const char* hc_debug_json() {
     j["language"] = g->device.language();
     j["loop"] = {{"frames", g->stats.frames},   {"ticks", g->stats.ticks},
                  {"draws", g->stats.draws},     {"dropped", g->clock.dropped()},
-                 {"total_ms", g->stats.totalMs}, {"worst_ms", g->stats.worstMs}};
+                 {"total_ms", g->stats.totalMs}, {"worst_ms", g->stats.worstMs},
+                 {"median_ms", g->stats.percentile(0.5)}, {"p99_ms", g->stats.percentile(0.99)}};
+    j["audio"] = nlohmann::json::parse(audioState(), nullptr, false);
     g->reply = j.dump();
     return g->reply.c_str();
 }

@@ -10,6 +10,7 @@ var HcAudioLibrary = {
     waiting: {},     // name -> plays asked for before the sound was made
     next: 1,
     volume: 1,
+    playing: 0,      // sounds started and not yet ended
     names: ['Bgm01', 'SeClick', 'ItemGet'],
     unlock: function () {
       if (HCA.ctx && HCA.ctx.state !== 'running' && HCA.ctx.state !== 'closed') {
@@ -23,7 +24,9 @@ var HcAudioLibrary = {
       gain.gain.value = volume;
       src.connect(gain);
       gain.connect(HCA.master);
+      HCA.playing++;
       src.onended = function () {
+        HCA.playing--;
         src.disconnect();
         gain.disconnect();
         Module._hc_audio_done(id);
@@ -59,6 +62,9 @@ var HcAudioLibrary = {
     var worker = new Worker(Module.locateFile ? Module.locateFile('synth-worker.js', '') : 'synth-worker.js');
     worker.onmessage = function (e) { HCA.made(e.data); };
     worker.onerror = function (e) { console.error('sound synthesiser: ' + (e.message || e)); };
+    Module.hcAudioState = function () {
+      return { state: HCA.ctx.state, made: Object.keys(HCA.buffers).sort(), playing: HCA.playing, volume: HCA.volume };
+    };
     HCA.names.forEach(function (name) {
       HCA.waiting[name] = HCA.waiting[name] || [];
       var text = FS.readFile('/assets/sounds/' + name + '.score', { encoding: 'utf8' });
