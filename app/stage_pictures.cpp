@@ -1,7 +1,5 @@
 #include "app/stage_pictures.h"
 
-#include <unordered_set>
-
 #include "engine/picture_sets.h"
 #include "platform/desktop/sdl_drawer.h"
 
@@ -9,29 +7,9 @@ namespace hc::app {
 
 StagePictures::StagePictures(const engine::TimelineLibrary& lib, const engine::ClipClass& gameClass,
                              const std::vector<int>& stageFrames, int setupFrame) {
-    const auto shared = engine::classesOnFrame(gameClass, setupFrame);
-    std::vector<std::set<std::string>> stageClasses(stageFrames.size());
-    std::set<std::string> containers, inStages;
-    for (std::size_t n = 1; n < stageFrames.size(); ++n) {
-        std::set<std::string> own;
-        for (const auto& c : engine::classesOnFrame(gameClass, stageFrames[n]))
-            if (!shared.count(c)) own.insert(c);
-        containers.insert(own.begin(), own.end());
-        stageClasses[n] = engine::reachableClasses(lib, own);
-        inStages.insert(stageClasses[n].begin(), stageClasses[n].end());
-    }
-    // The shell's: what the game clip reaches without entering a stage, and
-    // whatever no stage holds (the overlays, made by code).
-    const auto viaShell = engine::reachableClasses(lib, {"root", gameClass.name}, containers);
-    std::set<std::string> shellClasses;
-    for (const auto& [name, cls] : lib.classes())
-        if (viaShell.count(name) || !inStages.count(name)) shellClasses.insert(name);
-    shell_ = engine::picturesOf(lib, shellClasses);
-    const std::unordered_set<const engine::PictureSpec*> inShell(shell_.begin(), shell_.end());
-    stages_.resize(stageFrames.size());
-    for (std::size_t n = 1; n < stageFrames.size(); ++n)
-        for (const auto* p : engine::picturesOf(lib, stageClasses[n]))
-            if (!inShell.count(p)) stages_[n].push_back(p);
+    auto groups = engine::pictureGroups(lib, gameClass, stageFrames, setupFrame);
+    shell_ = std::move(groups.shell);
+    stages_ = std::move(groups.stages);
 }
 
 const std::vector<const engine::PictureSpec*>& StagePictures::stage(int n) const {

@@ -43,4 +43,33 @@ std::vector<const PictureSpec*> picturesOf(const TimelineLibrary& lib, const std
     return out;
 }
 
+PictureGroups pictureGroups(const TimelineLibrary& lib, const ClipClass& gameClass, const std::vector<int>& stageFrames,
+                            int setupFrame) {
+    PictureGroups out;
+    const auto shared = classesOnFrame(gameClass, setupFrame);
+    std::vector<std::set<std::string>> stageClasses(stageFrames.size());
+    std::set<std::string> containers, inStages;
+    for (std::size_t n = 1; n < stageFrames.size(); ++n) {
+        std::set<std::string> own;
+        for (const auto& c : classesOnFrame(gameClass, stageFrames[n]))
+            if (!shared.count(c)) own.insert(c);
+        containers.insert(own.begin(), own.end());
+        stageClasses[n] = reachableClasses(lib, own);
+        inStages.insert(stageClasses[n].begin(), stageClasses[n].end());
+    }
+    // The shell's: what the game clip reaches without entering a stage, and
+    // whatever no stage holds (the overlays, made by code).
+    const auto viaShell = reachableClasses(lib, {"root", gameClass.name}, containers);
+    std::set<std::string> shellClasses;
+    for (const auto& [name, cls] : lib.classes())
+        if (viaShell.count(name) || !inStages.count(name)) shellClasses.insert(name);
+    out.shell = picturesOf(lib, shellClasses);
+    const std::unordered_set<const PictureSpec*> inShell(out.shell.begin(), out.shell.end());
+    out.stages.resize(stageFrames.size());
+    for (std::size_t n = 1; n < stageFrames.size(); ++n)
+        for (const auto* p : picturesOf(lib, stageClasses[n]))
+            if (!inShell.count(p)) out.stages[n].push_back(p);
+    return out;
+}
+
 }  // namespace hc::engine

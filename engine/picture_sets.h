@@ -24,4 +24,16 @@ std::set<std::string> reachableClasses(const TimelineLibrary& lib, const std::se
 // pictured in the stage too.
 std::vector<const PictureSpec*> picturesOf(const TimelineLibrary& lib, const std::set<std::string>& classes);
 
+// The game's pictures by where they show: the shell's (what the game clip
+// reaches without entering a stage, and whatever no stage holds, such as the
+// overlays made by code) and each stage's that the shell does not hold.
+// Stage n is the game clip's frame `stageFrames[n]` (index 1..; [0] is left
+// empty); `setupFrame` holds what every stage frame shares.
+struct PictureGroups {
+    std::vector<const PictureSpec*> shell;
+    std::vector<std::vector<const PictureSpec*>> stages;
+};
+PictureGroups pictureGroups(const TimelineLibrary& lib, const ClipClass& gameClass, const std::vector<int>& stageFrames,
+                            int setupFrame);
+
 }  // namespace hc::engine

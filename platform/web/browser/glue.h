@@ -11,6 +11,7 @@ void hc_canvas_picture(int id, int kind, const char* svg, const char* emoji, std
                        const char* overlay, int shape, std::uint32_t fill, std::uint32_t stroke,
                        double strokeWidth, double radius, double w, double h);
 void hc_canvas_load_pictures();  // calls hc_pictures_ready() once every picture is decoded
+void hc_canvas_warm(const int* ids, int count);  // rasterise these in idle time, before any queued
 void hc_canvas_text(int slot, const char* text, double size, std::uint32_t color, int align, int bold, int fit,
                     double boxW);
 void hc_canvas_text_free(int slot);

@@ -28,6 +28,13 @@ void WebDrawer::loadPictures(const std::vector<const engine::PictureSpec*>& pict
     hc_canvas_load_pictures();
 }
 
+void WebDrawer::warmUp(const std::vector<const engine::PictureSpec*>& pictures) {
+    std::vector<int> ids;
+    for (const engine::PictureSpec* p : pictures)
+        if (p && p->kind == engine::PictureKind::Svg) ids.push_back(p->id);
+    if (!ids.empty()) hc_canvas_warm(ids.data(), static_cast<int>(ids.size()));
+}
+
 int WebDrawer::textSlot(const engine::DrawCmd& cmd) {
     auto it = texts_.find(cmd.text);
     if (it == texts_.end()) {

@@ -18,6 +18,8 @@ public:
     // Tells the page every picture and starts decoding them; the page calls
     // hc_pictures_ready() when done.
     void loadPictures(const std::vector<const engine::PictureSpec*>& pictures);
+    // Has these pictures made in idle time ahead of need, before those asked earlier.
+    void warmUp(const std::vector<const engine::PictureSpec*>& pictures);
     // Draws the frame unless nothing changed. Returns whether it drew.
     bool draw(const engine::DrawList& list);
 

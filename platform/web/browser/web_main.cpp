@@ -17,7 +17,9 @@
 #include "app/game.h"
 #include "app/inspect.h"
 #include "app/settings.h"
+#include "engine/picture_sets.h"
 #include "platform/sim_ad_service.h"
+#include "shell/r509.h"
 #include "platform/web/browser/web_drawer.h"
 #include "platform/web/browser/web_platform.h"
 #include "platform/web/frame_clock.h"
@@ -50,6 +52,25 @@ struct FrameStats {
     }
 };
 
+// The stage about to be played has its pictures made while the page idles.
+class WebPictureHints : public platform::PictureHints {
+public:
+    WebPictureHints(const engine::TimelineLibrary& lib, platform::web::WebDrawer& drawer) : drawer_(drawer) {
+        std::vector<int> frames(shell::kStageCount + 1, 0);
+        for (int n = 1; n <= shell::kStageCount; ++n) frames[static_cast<std::size_t>(n)] = shell::stageFrameOf(n);
+        groups_ = engine::pictureGroups(lib, lib.get("r509_1"), frames, shell::kSetupFrame);
+    }
+    void stageSoon(int stage) override {
+        if (stage >= 1 && stage < static_cast<int>(groups_.stages.size()))
+            drawer_.warmUp(groups_.stages[static_cast<std::size_t>(stage)]);
+    }
+    const std::vector<const engine::PictureSpec*>& shellPictures() const { return groups_.shell; }
+
+private:
+    platform::web::WebDrawer& drawer_;
+    engine::PictureGroups groups_;
+};
+
 struct WebGame {
     std::unique_ptr<app::Assets> assets;
     platform::web::WebAudio audio;
@@ -60,6 +81,7 @@ struct WebGame {
     std::unique_ptr<platform::SimAdService> ads;
     std::unique_ptr<app::Game> game;
     platform::web::WebDrawer drawer;
+    std::unique_ptr<WebPictureHints> hints;
     platform::web::FrameClock clock;
     FrameStats stats;
     bool visible = true;
@@ -184,6 +206,9 @@ int main() {
         g->game->runtime().overlayDraw = [](engine::DrawList& l) { g->ads->appendDraw(l); };
         g->holdAt = EM_ASM_INT({ return Module.hcHoldAt | 0; });
         g->drawer.loadPictures(g->assets->library.pictures());
+        g->hints = std::make_unique<WebPictureHints>(g->assets->library, g->drawer);
+        g->game->context().pictureHints = g->hints.get();
+        g->drawer.warmUp(g->hints->shellPictures());
     } catch (const std::exception& e) {
         fail(e.what());
         return 1;

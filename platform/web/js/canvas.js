@@ -13,6 +13,13 @@ var HcCanvasLibrary = {
     rasterScale: 0,      // device pixels per display unit the cached rasters were made at
     pointer: null,       // id of the pointer that owns the game
     firstFrame: false,
+    frame: 0,            // frames drawn, for letting go of pictures unseen longest
+    rasterBytes: 0,
+    // Rasters kept at most: a few screens at a phone's density. Past it the
+    // pictures the latest frame did not draw are let go, unseen longest first.
+    rasterBudget: 96 * 1024 * 1024,
+    warm: [],            // pictures asked for ahead of need, rasterised in idle time
+    ready: false,        // every SVG decoded
     textFamily: '"Noto Sans CJK JP", "Noto Sans JP", "Hiragino Sans", "Hiragino Kaku Gothic ProN", "Yu Gothic", Meiryo, sans-serif',
     emojiFamily: '"Noto Color Emoji", "Apple Color Emoji", "Segoe UI Emoji", sans-serif',
     bars: '#2e2622', background: '#fff8ee',
@@ -58,11 +65,16 @@ var HcCanvasLibrary = {
       var k = px / 100;
       ctx.fillText(emoji, cw / 2, ch / 2 + (asc - desc) * k / 2);
     },
+    drop: function (p) {
+      if (p.raster) HCC.rasterBytes -= p.raster.canvas.width * p.raster.canvas.height * 4;
+      p.raster = null;
+    },
     // A picture made for the current density: { canvas, x, y, w, h } in units.
     raster: function (p) {
+      p.lastUsed = HCC.frame;
       if (p.raster && p.rasterScale === HCC.rasterScale) return p.raster;
       var s = HCC.rasterScale;
-      p.raster = null;
+      HCC.drop(p);
       if (p.kind === 0) {
         var img = HCC.images[p.svg];
         if (!img) return null;
@@ -94,7 +106,33 @@ var HcCanvasLibrary = {
         p.raster = { canvas: e, x: 0, y: 0, w: ew, h: eh };
       }
       p.rasterScale = s;
+      if (p.raster) HCC.rasterBytes += p.raster.canvas.width * p.raster.canvas.height * 4;
       return p.raster;
+    },
+    evict: function () {
+      if (HCC.rasterBytes <= HCC.rasterBudget) return;
+      var held = Object.keys(HCC.pictures).map(function (id) { return HCC.pictures[id]; }).filter(function (p) {
+        return p.raster && p.lastUsed < HCC.frame;
+      });
+      held.sort(function (a, b) { return a.lastUsed - b.lastUsed; });
+      for (var i = 0; i < held.length && HCC.rasterBytes > HCC.rasterBudget; i++) HCC.drop(held[i]);
+    },
+    // Rasterises the pictures every run shows while the page has nothing
+    // else to do, so that going to those screens never waits on it.
+    warmUp: function (deadline) {
+      // Nothing is made before the first frame has set the density.
+      while (HCC.rasterScale > 0 && HCC.warm.length && deadline.timeRemaining() > 2) {
+        var p = HCC.warm.shift();
+        if (!(p.raster && p.rasterScale === HCC.rasterScale)) {
+          HCC.raster(p);
+          p.lastUsed = HCC.frame - 1;  // made ahead, not drawn: the first to go
+        }
+      }
+      if (HCC.warm.length) HCC.idle(HCC.warmUp);
+    },
+    idle: function (fn) {
+      if (window.requestIdleCallback) window.requestIdleCallback(fn, { timeout: 1000 });
+      else setTimeout(function () { fn({ timeRemaining: function () { return 8; } }); }, 16);
     },
     shape: function (ctx, p) {
       var stroked = (p.stroke & 255) > 0 && p.strokeWidth > 0;
@@ -234,9 +272,22 @@ var HcCanvasLibrary = {
     })).then(function () {
       HCC.listen();
       Module._hc_pictures_ready();
+      HCC.ready = true;
+      if (HCC.warm.length) HCC.idle(HCC.warmUp);
     }, function (err) {
       if (Module.hcFailed) Module.hcFailed(String(err && err.message || err));
     });
+  },
+
+  hc_canvas_warm: function (ids, count) {
+    var asked = [];
+    for (var i = 0; i < count; i++) {
+      var p = HCC.pictures[HEAP32[(ids >> 2) + i]];
+      if (p) asked.push(p);
+    }
+    var idle = HCC.warm.length === 0;
+    HCC.warm = asked.concat(HCC.warm);
+    if (idle && HCC.ready) HCC.idle(HCC.warmUp);
   },
 
   hc_canvas_text: function (slot, text, size, color, align, bold, fit, boxW) {
@@ -259,13 +310,19 @@ var HcCanvasLibrary = {
     // Whole-pixel offsets keep pictures on pixel boundaries.
     HCC.box = { x: Math.floor((w - displayW * scale) / 2), y: Math.floor((h - displayH * scale) / 2),
                 w: displayW, h: displayH, scale: scale };
-    HCC.rasterScale = scale;
+    if (HCC.rasterScale !== scale) {
+      // Everything is made again for the new density; what every run shows, in idle time.
+      HCC.rasterScale = scale;
+      // Made again for the new density when next drawn.
+      Object.keys(HCC.pictures).forEach(function (id) { HCC.drop(HCC.pictures[id]); });
+    }
     return 1;
   },
 
   hc_canvas_draw: function (cmds, count) {
     var ctx = HCC.ctx, b = HCC.box, s = b.scale;
     var f = HEAPF64.subarray(cmds >> 3, (cmds >> 3) + count * 9);
+    HCC.frame++;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = HCC.bars;
@@ -314,6 +371,7 @@ var HcCanvasLibrary = {
       }
     }
     ctx.restore();
+    HCC.evict();
     if (!HCC.firstFrame) {
       HCC.firstFrame = true;
       if (Module.hcFirstFrame) Module.hcFirstFrame(performance.now());
