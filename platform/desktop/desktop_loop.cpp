@@ -453,6 +453,7 @@ int Loop::run() {
         now = SDL_GetPerformanceCounter();
         cost.uploaded += static_cast<int>(drawer_->uploadCount() - uploadsBefore);
         if (drawTurn && !holding_) {
+            cost.textureMb = static_cast<double>(drawer_->textureBytes()) / (1 << 20);
             if (log) log->add(cost);
             cost = {};
         }

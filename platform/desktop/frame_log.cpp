@@ -68,7 +68,8 @@ void FrameLog::add(const FrameCost& c) {
     out_ << "{\"frame\":" << totals_.size() << ",\"ms\":" << fixed(c.totalMs())
          << ",\"tick_draw_ms\":" << fixed(c.tickDrawMs) << ",\"present_ms\":" << fixed(c.presentMs)
          << ",\"other_ms\":" << fixed(c.otherMs) << ",\"steps\":" << c.steps << ",\"made\":" << c.made
-         << ",\"uploaded\":" << c.uploaded << ",\"held_ms\":" << fixed(c.heldMs, 1) << "}\n";
+         << ",\"uploaded\":" << c.uploaded << ",\"held_ms\":" << fixed(c.heldMs, 1)
+         << ",\"texture_mb\":" << fixed(c.textureMb, 1) << "}\n";
 }
 
 void FrameLog::finish() {

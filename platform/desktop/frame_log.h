@@ -18,6 +18,7 @@ struct FrameCost {
     int steps = 0;           // game steps run (more than one after a stall)
     int made = 0;            // pictures and texts rasterised on the game thread, because not ready
     int uploaded = 0;        // textures uploaded
+    double textureMb = 0;    // texture cache after the frame
     double heldMs = 0;       // how long the screen before it stayed up while its pictures were made
     double totalMs() const { return tickDrawMs + presentMs + otherMs; }
 };

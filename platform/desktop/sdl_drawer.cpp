@@ -96,6 +96,7 @@ void SdlDrawer::prefetch(const std::vector<const PictureSpec*>& pictures) {
     for (const PictureSpec* pic : pictures) {
         if (!pic) continue;
         PictureEntry& e = entryFor(*pic);
+        e.unwanted = false;
         if (e.state != State::Empty) continue;
         e.state = State::Queued;
         if (worker_) worker_->request(&e, e.pic, rasterScale_);
@@ -185,12 +186,33 @@ void SdlDrawer::release(const std::vector<const PictureSpec*>& drop, const std::
     for (const PictureSpec* p : drop) {
         if (!p) continue;
         PictureEntry& e = entryFor(*p);
-        if (kept.count(&e) || (e.drawn != 0 && e.drawn + 1 >= frame_)) continue;
+        if (kept.count(&e)) continue;
+        if (e.drawn != 0 && e.drawn + 1 >= frame_) {
+            // On screen still (the stage behind the overlay that led on).
+            if (!e.unwanted) unwanted_.push_back(&e);
+            e.unwanted = true;
+            continue;
+        }
         if (e.state == State::Ready || e.state == State::Queued) {
             release(e.tex);
             e.state = State::Empty;  // a result still on its way is dropped when it comes
         }
     }
+}
+
+void SdlDrawer::releaseUnwanted() {
+    std::size_t keep = 0;
+    for (PictureEntry* e : unwanted_) {
+        if (!e->unwanted) continue;  // wanted again
+        if (e->drawn == frame_) {
+            unwanted_[keep++] = e;
+            continue;
+        }
+        e->unwanted = false;
+        release(e->tex);
+        if (e->state == State::Ready || e->state == State::Queued) e->state = State::Empty;
+    }
+    unwanted_.resize(keep);
 }
 
 bool SdlDrawer::waitingFor(const engine::DrawList& list) {
@@ -389,6 +411,7 @@ void SdlDrawer::draw(const engine::DrawList& list) {
     fadeRequests_.clear();
     lastDrawn_ = list;  // reuses its capacity once grown
     lastValid_ = true;
+    if (!unwanted_.empty()) releaseUnwanted();
     evictOverBudget();
 
     if (++frame_ % kSweepEvery == 0) {

@@ -56,8 +56,9 @@ public:
     bool pump(double seconds);
     // Blocks until every prefetched picture is cached (tests, benchmarks).
     void finishPrefetch();
-    // Lets go of the textures of `drop` that no picture of `keep` shares and
-    // that the latest frame did not draw; ones on their way are dropped too.
+    // Lets go of the textures of `drop` that no picture of `keep` shares
+    // (those still on screen as soon as a frame no longer draws them); ones
+    // on their way are dropped too.
     void release(const std::vector<const engine::PictureSpec*>& drop,
                  const std::vector<const engine::PictureSpec*>& keep);
     // Whether `list` needs a picture that the workers are still making.
@@ -115,6 +116,7 @@ private:
         bool densityFree = false;  // emoji, plain fills: made at one size
         std::uint64_t lastUsed = 0;  // frame it was last drawn in (or uploaded)
         std::uint64_t drawn = 0;     // frame it was last drawn in
+        bool unwanted = false;       // let go once a frame no longer draws it
     };
     struct TextEntry {
         Cached tex;
@@ -137,6 +139,7 @@ private:
     void drawCached(Cached& c, const engine::Affine& t, double alpha);
     void release(Cached& c);
     void evictOverBudget();
+    void releaseUnwanted();
     void makeFaded(Cached& c);
 
     SDL_Renderer* renderer_;
@@ -154,10 +157,11 @@ private:
     std::unique_ptr<RasterWorker> worker_;
     std::vector<RasterWorker::Done> arrived_;  // made, not yet uploaded
     std::vector<PictureEntry*> queued_;        // without workers: made in pump
+    std::vector<PictureEntry*> unwanted_;      // released when no longer on screen
     std::size_t queuedNext_ = 0;
     std::uint64_t frame_ = 1;
     std::size_t textureBytes_ = 0;
-    std::size_t budget_ = 48u << 20;  // the shell and two stages at 2x, with room
+    std::size_t budget_ = 32u << 20;  // the shell and two stages at 2x (about 19 MB), with room
     std::vector<std::pair<std::uint64_t, PictureEntry*>> evictable_;  // reused
     std::uint64_t rasterCount_ = 0, madeNow_ = 0, uploads_ = 0, evictions_ = 0;
 };

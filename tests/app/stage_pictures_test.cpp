@@ -101,31 +101,39 @@ TEST(StagePictures, EnteringStageAfterStageKeepsTheCacheWithinItsBudget) {
         std::size_t most = 0;
         const int stages = sets.stageCount();
         f.tick(3);
+        f.tap("r509/start_cl");
+        // Most stages through next on the clear overlay, drawn over the stage
+        // before; every third through its button on the stage select.
+        auto viaSelect = [](int n) { return n % 3 == 1; };
         for (int n = 1; n <= stages; ++n) {
-            f.g().clear_stage = std::max(f.g().clear_stage, n - 1);
-            f.tap("r509/start_cl");
-            frame();
-            ASSERT_EQ(f.g().currentFrame(), shell::kSelectFrame) << n;
-            f.tap("r509/n_" + std::to_string(n));
-            drawer.finishPrefetch();  // the press hints; the loop holds the screen till they are made
+            if (viaSelect(n)) {
+                frame();
+                ASSERT_EQ(f.g().currentFrame(), shell::kSelectFrame) << n;
+                f.tap("r509/n_" + std::to_string(n));
+            } else {
+                f.tap("r509/@GameClear/next_cl");
+            }
+            drawer.finishPrefetch();  // the loop holds the screen till they are made
             const auto madeBefore = drawer.madeNowCount();
             frame();
             ASSERT_EQ(f.g().stage_num, n);
-            // The item slots' glyphs and texts may still be made when first drawn.
-            std::size_t stagePictures = 0;
+            std::size_t scenery = 0;
             for (const auto& cmd : f.game->runtime().drawList())
-                if (cmd.kind == engine::DrawKind::Picture && cmd.picture->kind == engine::PictureKind::Svg)
-                    ++stagePictures;
-            EXPECT_GT(stagePictures, 3u);
-            const auto textsAndGlyphs = drawer.madeNowCount() - madeBefore;
-            EXPECT_LE(textsAndGlyphs, 4u) << "stage " << n << ": its scenery was made before its first frame";
+                if (cmd.kind == engine::DrawKind::Picture && cmd.picture->kind == engine::PictureKind::Svg) ++scenery;
+            EXPECT_GT(scenery, 3u);
+            // The item slots' glyphs and texts may still be made when first drawn.
+            EXPECT_LE(drawer.madeNowCount() - madeBefore, 4u) << "stage " << n << ": its scenery was made before";
             for (int i = 0; i < 30; ++i) frame();
             most = std::max(most, drawer.textureBytes());
             EXPECT_LE(drawer.textureBytes(), drawer.textureBudget()) << "stage " << n;
-            // Back to the select screen through the top button of a clear.
+            f.g().clear_stage = std::max(f.g().clear_stage, n);
             f.clearOverlayReady();
-            f.tap("r509/@GameClear/top_cl");
             frame();
+            if (viaSelect(n + 1)) {
+                f.tap("r509/@GameClear/top_cl");
+                frame();
+                f.tap("r509/start_cl");
+            }
         }
         EXPECT_EQ(drawer.evictionCount(), 0u) << "stages left behind were let go before the budget was reached";
         std::printf("most texture memory: %.1f MB of a %.1f MB budget\n", most / 1048576.0,
