@@ -17,6 +17,7 @@ Assets::Assets(const std::string& assetDir, bool english) {
         p.emoji = def.emoji;
         p.tint = def.tint.value_or("");
         if (!def.overlay.empty()) p.overlay = (shell::overlayDir(assetDir + "/items.json") / def.overlay).string();
+        if (!def.svg.empty()) p.svg = (shell::itemPictureDir(assetDir + "/items.json") / def.svg).string();
         pictures.push_back(std::move(p));
     }
     library.setItems(std::move(pictures));

@@ -476,11 +476,16 @@ const PictureSpec* TimelineLibrary::itemPictureFor(int id, double w, double h) {
     auto item = std::find_if(items_.begin(), items_.end(), [&](const ItemPicture& i) { return i.id == id; });
     if (item == items_.end()) return nullptr;
     PictureSpec pic;
-    pic.kind = PictureKind::Emoji;
-    pic.emoji = item->emoji;
-    pic.tint = Color{255, 255, 255, 0};
-    if (!item->tint.empty()) parseColor(item->tint, pic.tint);
-    pic.overlaySvg = item->overlay;
+    if (!item->svg.empty()) {
+        pic.kind = PictureKind::Svg;
+        pic.svg = item->svg;
+    } else {
+        pic.kind = PictureKind::Emoji;
+        pic.emoji = item->emoji;
+        pic.tint = Color{255, 255, 255, 0};
+        if (!item->tint.empty()) parseColor(item->tint, pic.tint);
+        pic.overlaySvg = item->overlay;
+    }
     pic.w = w;
     pic.h = h;
     const PictureSpec* made = addPicture(std::move(pic));

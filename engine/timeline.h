@@ -72,6 +72,7 @@ struct ItemPicture {
     std::string emoji;
     std::string tint;      // "#rrggbbaa" or empty
     std::string overlay;   // absolute path or empty
+    std::string svg;       // absolute path of the item's own picture, or empty (then the emoji)
 };
 
 // What one timeline may hold; a file beyond these stops start-up.

@@ -49,6 +49,7 @@ std::string lookKey(const ItemDef& d) {
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (tint.substr(7) == "00") tint.clear();
     }
+    if (!d.svg.empty()) return "svg\n" + d.svg;
     return d.emoji + '\n' + tint + '\n' + d.overlay;
 }
 
@@ -67,6 +68,10 @@ std::size_t codePointCount(const std::string& utf8) {
 
 std::filesystem::path overlayDir(const std::string& tablePath) {
     return std::filesystem::path(tablePath).parent_path() / "pictures" / "overlays";
+}
+
+std::filesystem::path itemPictureDir(const std::string& tablePath) {
+    return std::filesystem::path(tablePath).parent_path() / "pictures" / "items";
 }
 
 std::vector<ItemDef> loadItemTable(const std::string& path) {
@@ -98,7 +103,7 @@ std::vector<ItemDef> loadItemTable(const std::string& path) {
         if (!row.is_object()) fail(path, place, "a row must be an object");
         for (const auto& [key, value] : row.items()) {
             static const std::set<std::string> known{"id",      "key",     "name_jp", "info_jp",
-                                                     "name_en", "info_en", "emoji",   "tint", "overlay"};
+                                                     "name_en", "info_en", "emoji",   "tint", "overlay", "svg"};
             if (!known.count(key)) fail(path, place, "unknown key '" + key + "'");
         }
 
@@ -136,11 +141,23 @@ std::vector<ItemDef> loadItemTable(const std::string& path) {
             fail(path, place, "info_en has " + std::to_string(infoEnChars) + " characters, 1 to " +
                                   std::to_string(kInfoEnMaxChars) + " allowed");
 
-        // One code point only: SDL2_ttf draws glyph by glyph, so a ZWJ sequence, a
-        // skin tone or a variation selector would come out as several pictures.
-        d.emoji = text(row, "emoji", path, place);
-        if (codePointCount(d.emoji) != 1 || static_cast<unsigned char>(d.emoji[0]) < 0x80)
-            fail(path, place, "emoji '" + d.emoji + "' must be exactly one emoji code point");
+        if (row.contains("svg")) {
+            // An own picture replaces the glyph and all that dresses it.
+            for (const char* k : {"emoji", "tint", "overlay"})
+                if (row.contains(k)) fail(path, place, std::string("an item with an 'svg' has no '") + k + "'");
+            d.svg = text(row, "svg", path, place);
+            const std::filesystem::path name(d.svg);
+            if (d.svg.empty() || name.has_parent_path() || name.extension() != ".svg")
+                fail(path, place, "svg '" + d.svg + "' must be a plain .svg file name");
+            const auto file = itemPictureDir(path) / name;
+            if (!std::filesystem::is_regular_file(file)) fail(path, place, "svg file " + file.string() + " does not exist");
+        } else {
+            // One code point only: SDL2_ttf draws glyph by glyph, so a ZWJ sequence, a
+            // skin tone or a variation selector would come out as several pictures.
+            d.emoji = text(row, "emoji", path, place);
+            if (codePointCount(d.emoji) != 1 || static_cast<unsigned char>(d.emoji[0]) < 0x80)
+                fail(path, place, "emoji '" + d.emoji + "' must be exactly one emoji code point");
+        }
 
         if (row.contains("tint")) {
             const std::string tint = text(row, "tint", path, place);

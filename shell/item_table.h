@@ -1,6 +1,7 @@
 // The item catalogue as authored data: the 96 rows of assets/items.json, each with
-// its two Japanese texts, their English pair and its picture (one emoji glyph, an optional tint, an
-// optional overlay SVG). The setup frame builds its ItemRecords from these rows.
+// its two Japanese texts, their English pair and its picture: one emoji glyph
+// with an optional tint and overlay SVG, or, where no glyph plainly shows the
+// item, an SVG of its own. The setup frame builds its ItemRecords from these rows.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +23,7 @@ struct ItemDef {
     std::string name_en, info_en;         // the English text set
     std::optional<std::string> tint;      // "#rrggbbaa", aa = strength
     std::string overlay;                  // file name under pictures/overlays/, or empty
+    std::string svg;                      // file name under pictures/items/ (then no emoji, tint, overlay)
 };
 
 // Reads and checks the whole table. Returns the rows in id order (row i has id i + 1).
@@ -31,6 +33,8 @@ std::vector<ItemDef> loadItemTable(const std::string& path);
 
 // Where the overlays of the table at `tablePath` live: <table dir>/pictures/overlays.
 std::filesystem::path overlayDir(const std::string& tablePath);
+// Where the items' own pictures live: <table dir>/pictures/items.
+std::filesystem::path itemPictureDir(const std::string& tablePath);
 
 // Number of Unicode code points in well-formed UTF-8 text.
 std::size_t codePointCount(const std::string& utf8);

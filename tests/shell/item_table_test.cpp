@@ -61,7 +61,9 @@ public:
         std::random_device rd;
         dir_ = fs::temp_directory_path() / ("hc_items_" + std::to_string(rd()));
         fs::create_directories(dir_ / "pictures" / "overlays");
+        fs::create_directories(dir_ / "pictures" / "items");
         for (const char* f : {"a.svg", "b.svg", "a.png"}) std::ofstream(dir_ / "pictures" / "overlays" / f) << "<svg/>";
+        std::ofstream(dir_ / "pictures" / "items" / "p.svg") << "<svg/>";
     }
     ~TableDir() { fs::remove_all(dir_); }
     std::string write(const std::string& text) const {
@@ -126,19 +128,24 @@ TEST(ItemTable, ShippedEnglishTextsPairTheJapaneseOnes) {
     }
 }
 
-TEST(ItemTable, EveryOverlayIsUsedAndDrawableByNanosvg) {
+TEST(ItemTable, EveryOverlayAndItemPictureIsUsedAndDrawableByNanosvg) {
     const auto items = loadItemTable(kShippedTable);
     std::set<std::string> used;
-    for (const auto& d : items)
-        if (!d.overlay.empty()) used.insert(d.overlay);
+    for (const auto& d : items) {
+        if (!d.overlay.empty()) used.insert("overlays/" + d.overlay);
+        if (!d.svg.empty()) used.insert("items/" + d.svg);
+    }
 
     // nanosvg silently drops these, so a picture using them would look wrong in game.
     const char* unsupported[] = {"<text", "<use", "<image", "<filter", "filter=", "<clipPath",
                                  "clip-path", "<mask", "mask=", "<style", "<pattern", "href"};
-    for (const auto& entry : fs::directory_iterator(overlayDir(kShippedTable))) {
-        const std::string name = entry.path().filename().string();
+    std::vector<fs::path> files;
+    for (const auto& dir : {overlayDir(kShippedTable), itemPictureDir(kShippedTable)})
+        for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
+    for (const auto& file : files) {
+        const std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
         EXPECT_TRUE(used.count(name)) << name << " is not used by any item";
-        std::ifstream in(entry.path());
+        std::ifstream in(file);
         std::stringstream buf;
         buf << in.rdbuf();
         const std::string svg = buf.str();
@@ -174,6 +181,10 @@ TEST(ItemTable, EdgesThatMustLoad) {
              t["items"][7]["overlay"] = "b.svg";
          }), {}},
         {"32-character English description", edit([](json& t) { t["items"][60]["info_en"] = std::string(32, 'a'); }), {}},
+        {"an own picture instead of a glyph", edit([](json& t) {
+             t["items"][3].erase("emoji");
+             t["items"][3]["svg"] = "p.svg";
+         }), {}},
         {"rows in any order", edit([](json& t) { std::swap(t["items"][0], t["items"][95]); }), {}},
     };
     for (const auto& c : cases) {
@@ -257,6 +268,22 @@ TEST(ItemTable, BrokenTablesNameTheFault) {
         {"key with a capital", edit([](json& t) { t["items"][6]["key"] = "Step_stool"; }), {"items[6] (id 7)", "lower-case"}},
         {"key twice", edit([](json& t) { t["items"][6]["key"] = "item_3"; }),
          {"items[6] (id 7)", "key 'item_3' is already used by items[2] (id 3)"}},
+        {"svg beside an emoji", edit([](json& t) { t["items"][3]["svg"] = "p.svg"; }),
+         {"items[3] (id 4)", "an item with an 'svg' has no 'emoji'"}},
+        {"svg file absent", edit([](json& t) {
+             t["items"][3].erase("emoji");
+             t["items"][3]["svg"] = "nothere.svg";
+         }), {"items[3] (id 4)", "nothere.svg does not exist"}},
+        {"svg outside the folder", edit([](json& t) {
+             t["items"][3].erase("emoji");
+             t["items"][3]["svg"] = "../overlays/a.svg";
+         }), {"items[3] (id 4)", "plain .svg file name"}},
+        {"two rows share an svg", edit([](json& t) {
+             for (int i : {3, 4}) {
+                 t["items"][i].erase("emoji");
+                 t["items"][i]["svg"] = "p.svg";
+             }
+         }), {"items[4] (id 5)", "looks the same as items[3] (id 4)"}},
         {"misspelt key", edit([](json& t) { t["items"][11]["tnit"] = "#00000080"; }), {"items[11] (id 12)", "unknown key 'tnit'"}},
     };
     for (const auto& c : cases) {
