@@ -181,3 +181,71 @@ TEST(RenderStage, LongestDescriptionStaysOnOneLineInsideItsPill) {
 
 }  // namespace
 }  // namespace hc::platform::desktop::test
+
+namespace hc::platform::desktop::test {
+namespace {
+
+// The title and the clear overlay in both text sets: the labels are drawn
+// (light letters on the start pill, dark ones on the overlay's buttons and
+// message), differ between the sets where the texts differ, and nothing else
+// on screen changes.
+TEST(RenderTexts, EnglishTitleAndClearOverlayDrawTheirOwnLetters) {
+    TempDir dir;
+    struct Shots {
+        std::unique_ptr<Pixels> title, clear;
+        hc::test::HeadlessResult run;
+    };
+    auto shoot = [&](const std::string& set) {
+        const std::string title = (dir.path() / (set + "_title.png")).string();
+        const std::string clear = (dir.path() / (set + "_clear.png")).string();
+        Shots s;
+        s.run = runHeadless("tick 3\nbounds r509/start_cl\nsnapshot " + title +
+                                "\ntap r509/start_cl\ntap r509/n_1\n"
+                                "tap r509/st001mc/@st001_01_124/cl_1\ntap r509/st001mc/@st001_01_124/cl_2_2\n"
+                                "tap r509/item_mc0\ntap r509/st001mc/@st001_03_125/cl_1\nwait 4.2\ntick 20\n"
+                                "bounds r509/@GameClear/top_cl\nbounds r509/@GameClear/next_cl\nsnapshot " +
+                                clear + "\n",
+                            {"--texts", set, "--data-dir", (dir.path() / set).string(), "--seed", "1"});
+        EXPECT_EQ(s.run.exitCode, 0) << s.run.err;
+        s.title = Pixels::load(title, 2);
+        s.clear = Pixels::load(clear, 2);
+        return s;
+    };
+    const Shots ja = shoot("ja"), en = shoot("en");
+    ASSERT_TRUE(ja.title && en.title && ja.clear && en.clear);
+
+    // Share of the region's pixels that differ clearly between the two sets.
+    auto differ = [](const Pixels& a, const Pixels& b, const Region& r) {
+        int n = 0, all = 0;
+        for (double y = r.y0; y < r.y1; y += 0.5)
+            for (double x = r.x0; x < r.x1; x += 0.5) {
+                const Color p = a.at(x, y), q = b.at(x, y);
+                n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+                ++all;
+            }
+        return all ? double(n) / all : 0.0;
+    };
+
+    const Region start = boundsOf(en.run, "r509/start_cl");
+    const Region label{start.x0 + 30, start.y0 + 10, start.x1 - 30, start.y1 - 12};
+    for (const auto* s : {&ja, &en}) EXPECT_GT(shareIn(*s->title, label, white), 0.08) << "the start label is drawn";
+    EXPECT_GT(differ(*ja.title, *en.title, label), 0.05) << "Start is not スタート";
+    EXPECT_GT(differ(*ja.title, *en.title, Region{20, 84, 300, 106}), 0.02) << "the subtitle changes";
+    EXPECT_LT(differ(*ja.title, *en.title, Region{100, 168, 220, 290}), 0.001) << "the critter stays";
+    EXPECT_LT(differ(*ja.title, *en.title, Region{40, 45, 280, 82}), 0.001) << "the game's name is the same";
+
+    for (const char* button : {"r509/@GameClear[0]/top_cl", "r509/@GameClear[0]/next_cl"}) {
+        const Region b = boundsOf(en.run, button);
+        const Region text{b.x0 + 8, b.y0 + 10, b.x1 - 8, b.y1 - 12};
+        for (const auto* s : {&ja, &en}) EXPECT_GT(shareIn(*s->clear, text, dark), 0.05) << button << " has its label";
+        EXPECT_GT(differ(*ja.clear, *en.clear, text), 0.03) << button;
+    }
+    const Region message{20, 144, 300, 172};
+    for (const auto* s : {&ja, &en}) EXPECT_GT(shareIn(*s->clear, message, dark), 0.02) << "the message is drawn";
+    EXPECT_GT(differ(*ja.clear, *en.clear, message), 0.02);
+    EXPECT_GT(differ(*ja.clear, *en.clear, Region{40, 92, 280, 136}), 0.03) << "the heading";
+    EXPECT_LT(differ(*ja.clear, *en.clear, Region{60, 190, 260, 280}), 0.001) << "the panel's middle stays";
+}
+
+}  // namespace
+}  // namespace hc::platform::desktop::test
