@@ -203,11 +203,6 @@ int main(int argc, char** argv) {
     }
     game->runtime().overlayDraw = [&ads](engine::DrawList& l) { ads.appendDraw(l); };
     game->logFaults(std::cerr);
-    if (opt.stage) try {
-        game->enterStage(*opt.stage);
-    } catch (const std::exception& e) {
-        std::cerr << "hungry-critter: --stage " << *opt.stage << ": " << e.what() << "\n";
-    }
     std::unique_ptr<SessionRecorder> recorder;
     if (!opt.record.empty()) {
         // The replay starts as this run did: same seed, device facts and progress.
@@ -252,6 +247,13 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= shell::kStageCount; ++n) stageFrames[static_cast<std::size_t>(n)] = shell::stageFrameOf(n);
     StagePictures stagePictures(assets->library, assets->library.get("r509_1"), stageFrames, shell::kSetupFrame);
     game->context().pictureHints = &stagePictures;
+    // After the picture hints are wired, so the stage's pictures are asked for
+    // as its button would ask.
+    if (opt.stage) try {
+        game->enterStage(*opt.stage);
+    } catch (const std::exception& e) {
+        std::cerr << "hungry-critter: --stage " << *opt.stage << ": " << e.what() << "\n";
+    }
     hooks.drawerReady = [&](platform::desktop::SdlDrawer& d) { stagePictures.attach(&d); };
     hooks.frame = [&] {
         game->frame(false);
