@@ -13,17 +13,7 @@ if [ "${1:-}" = --with-browser ]; then
   packages+=(chromium chromium-driver python3-selenium fonts-noto-cjk fonts-noto-color-emoji)
   shift
 fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-packages.sh "${packages[@]}"
 
 # Debian keeps the compiler's JavaScript modules (acorn) here; a Node.js
 # installed from elsewhere does not look there by itself.
