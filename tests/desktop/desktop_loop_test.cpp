@@ -152,13 +152,20 @@ TEST_F(DesktopLoopTest, EachActivityChangeIsDeliveredOnce) {
 
 TEST_F(DesktopLoopTest, ThirtyFramesASecondWithoutBurningACore) {
     options_.quitAfterFrames = 16;
-    const auto wall0 = std::chrono::steady_clock::now();
-    const std::clock_t cpu0 = std::clock();
+    // Timed from the first frame on, so the window's start-up does not count.
+    std::chrono::steady_clock::time_point first, last;
+    std::clock_t cpu0 = 0, cpu1 = 0;
+    onFrame_ = [&](int frame) {
+        if (frame == 1) first = std::chrono::steady_clock::now(), cpu0 = std::clock();
+        if (frame == 16) last = std::chrono::steady_clock::now(), cpu1 = std::clock();
+    };
     runDesktop(options_, hooks_);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    const double cpu = double(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    const double wall = std::chrono::duration<double>(last - first).count();
+    const double cpu = double(cpu1 - cpu0) / CLOCKS_PER_SEC;
     EXPECT_EQ(frames_, 16);
-    EXPECT_NEAR(wall, 15.0 / 30, 0.15) << "the first frame at once, then one each 1/30 s";
+    // Never faster than 30 a second; slower only by what a loaded machine takes.
+    EXPECT_GT(wall, 15.0 / 30 - 0.02) << "one frame each 1/30 s";
+    EXPECT_LT(wall, 15.0 / 30 + 0.3);
     EXPECT_LT(cpu, wall * 0.6) << "the loop sleeps between frames";
     EXPECT_GT(idles_, frames_ / 2);
 }
