@@ -22,7 +22,27 @@ RasterWorker::~RasterWorker() {
 void RasterWorker::request(const void* tag, const engine::PictureSpec* pic, double scale) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({tag, pic, scale});
+        Job job;
+        job.tag = tag;
+        job.pic = pic;
+        job.scale = scale;
+        jobs_.push_back(std::move(job));
+        ++outstanding_;
+    }
+    wake_.notify_one();
+}
+
+void RasterWorker::requestText(const void* tag, const std::string& text, const engine::TextStyle& style,
+                               double boxW, double scale) {
+    {
+        std::lock_guard lock(mutex_);
+        Job job;
+        job.tag = tag;
+        job.scale = scale;
+        job.text = text;
+        job.style = style;
+        job.boxW = boxW;
+        jobs_.push_back(std::move(job));
         ++outstanding_;
     }
     wake_.notify_one();
@@ -51,7 +71,7 @@ void RasterWorker::run() {
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
         if (stop_) return;
-        const Job job = jobs_.front();
+        Job job = std::move(jobs_.front());
         jobs_.pop_front();
         ++running_;
         lock.unlock();
@@ -60,7 +80,14 @@ void RasterWorker::run() {
         d.pic = job.pic;
         d.scale = job.scale;
         try {
-            d.raster = rasteriser_.picture(*job.pic, job.scale);
+            if (job.pic) {
+                d.raster = rasteriser_.picture(*job.pic, job.scale);
+            } else {
+                d.raster = rasteriser_.text(job.text, job.style, job.boxW, job.scale);
+                d.text = std::move(job.text);
+                d.style = job.style;
+                d.boxW = job.boxW;
+            }
         } catch (const std::exception& e) {
             d.error = e.what();
             if (d.error.empty()) d.error = "cannot be made";

@@ -24,6 +24,10 @@ public:
         double scale = 0;
         Raster raster;
         std::string error;          // not empty: the picture could not be made
+        // A text job (pic is null): what was laid out.
+        std::string text;
+        engine::TextStyle style;
+        double boxW = 0;
     };
 
     // `threads` >= 1. The rasteriser must outlive the worker.
@@ -33,6 +37,8 @@ public:
     RasterWorker& operator=(const RasterWorker&) = delete;
 
     void request(const void* tag, const engine::PictureSpec* pic, double scale);
+    void requestText(const void* tag, const std::string& text, const engine::TextStyle& style, double boxW,
+                     double scale);
     // Moves finished results, oldest first, onto `out`. Takes no lock when none is ready.
     void take(std::vector<Done>& out);
     // Jobs asked and not yet taken (waiting, running or finished).
@@ -42,9 +48,12 @@ public:
 
 private:
     struct Job {
-        const void* tag;
-        const engine::PictureSpec* pic;
-        double scale;
+        const void* tag = nullptr;
+        const engine::PictureSpec* pic = nullptr;  // null: a text
+        double scale = 0;
+        std::string text;
+        engine::TextStyle style;
+        double boxW = 0;
     };
     void run();
 

@@ -18,6 +18,9 @@ constexpr std::uint64_t kSweepEvery = 64;
 // Draws at one alpha in a row before that alpha is baked into a copy: a
 // fade that changes every frame never gets one.
 constexpr int kSteadyAlphaDraws = 8;
+// New texts in one frame before they are made on the workers while the
+// screen waits (a new screen's labels and numbers); fewer are made at once.
+constexpr std::size_t kTextBatch = 4;
 
 double secondsSince(Uint64 start) {
     return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -79,6 +82,7 @@ void SdlDrawer::setRasterScale(double pixelsPerUnit) {
     for (auto& [key, entry] : texts_) {
         release(entry.tex);
         entry.made = false;
+        entry.asked = false;  // what arrives at the old density is dropped
     }
 }
 
@@ -119,7 +123,8 @@ bool SdlDrawer::pump(double seconds) {
     };
     while (!arrived_.empty() && timeLeft()) {
         // Each turn settles at least the oldest result.
-        uploadArrived(static_cast<PictureEntry*>(const_cast<void*>(arrived_.front().tag)));
+        if (!arrived_.front().pic) uploadArrivedText();
+        else uploadArrived(static_cast<PictureEntry*>(const_cast<void*>(arrived_.front().tag)));
     }
     while (!worker_ && queuedNext_ < queued_.size() && timeLeft()) {
         PictureEntry* e = queued_[queuedNext_++];
@@ -163,6 +168,20 @@ bool SdlDrawer::uploadArrived(PictureEntry* entry) {
         return true;
     }
     return entry->state == State::Ready || entry->state == State::Failed;
+}
+
+void SdlDrawer::uploadArrivedText() {
+    RasterWorker::Done d = std::move(arrived_.front());
+    arrived_.erase(arrived_.begin());
+    ++rasterCount_;
+    // Entries asked of a worker are never swept, so the tag is still one.
+    auto* e = static_cast<TextEntry*>(const_cast<void*>(d.tag));
+    if (d.scale != rasterScale_ || !e->asked || e->text != d.text || !(e->style == d.style) || e->boxW != d.boxW)
+        return;  // made at once meanwhile, or changed again
+    release(e->tex);
+    e->tex = upload(d.raster);
+    e->asked = false;
+    e->made = true;
 }
 
 void SdlDrawer::finish(PictureEntry& e, Raster r) {
@@ -217,12 +236,46 @@ void SdlDrawer::releaseUnwanted() {
 
 bool SdlDrawer::waitingFor(const engine::DrawList& list) {
     collect();
-    for (const auto& cmd : list) {
-        if (cmd.kind != engine::DrawKind::Picture || !cmd.picture) continue;
-        PictureEntry& e = entryFor(*cmd.picture);
-        if (e.state == State::Queued && !uploadArrived(&e)) return true;
+    for (std::size_t i = 0; i < arrived_.size();) {
+        if (arrived_[i].pic) {
+            ++i;
+            continue;
+        }
+        std::swap(arrived_[i], arrived_.front());
+        uploadArrivedText();
     }
-    return false;
+    bool waiting = false;
+    std::size_t newTexts = 0;
+    for (const auto& cmd : list) {
+        if (cmd.kind == engine::DrawKind::Picture) {
+            if (!cmd.picture) continue;
+            PictureEntry& e = entryFor(*cmd.picture);
+            if (e.state == State::Queued && !uploadArrived(&e)) waiting = true;
+        } else if (cmd.text && cmd.style) {
+            auto it = texts_.find(cmd.text);
+            if (it != texts_.end() && it->second.shows(cmd) && (it->second.made || it->second.asked)) {
+                waiting |= it->second.asked;
+                continue;
+            }
+            ++newTexts;
+        }
+    }
+    if (worker_ && newTexts >= kTextBatch) {
+        for (const auto& cmd : list) {
+            if (cmd.kind != engine::DrawKind::Text || !cmd.text || !cmd.style) continue;
+            TextEntry& e = texts_[cmd.text];
+            if (e.shows(cmd) && (e.made || e.asked)) continue;
+            e.text = *cmd.text;
+            e.style = *cmd.style;
+            e.boxW = cmd.w;
+            e.made = false;
+            e.asked = true;
+            e.lastUsed = frame_;
+            worker_->requestText(&e, e.text, e.style, e.boxW, rasterScale_);
+        }
+        waiting = true;
+    }
+    return waiting;
 }
 
 void SdlDrawer::prepare(const engine::DrawList& list) {
@@ -261,7 +314,18 @@ SdlDrawer::TextEntry* SdlDrawer::ensureText(const engine::DrawCmd& cmd) {
     if (it == texts_.end()) it = texts_.emplace(cmd.text, TextEntry{}).first;
     TextEntry& e = it->second;
     e.lastUsed = frame_;
-    if (e.made && e.boxW == cmd.w && e.style == *cmd.style && e.text == *cmd.text) return &e;
+    if (e.made && e.shows(cmd)) return &e;
+    if (e.asked && e.shows(cmd)) {
+        collect();
+        for (std::size_t i = 0; i < arrived_.size() && e.asked; ++i) {
+            if (arrived_[i].tag != &e) continue;
+            std::swap(arrived_[i], arrived_.front());
+            uploadArrivedText();
+            i = static_cast<std::size_t>(-1);  // the order changed: look again from the start
+        }
+        if (e.made) return &e;
+    }
+    e.asked = false;
     release(e.tex);
     if (e.text != *cmd.text) e.text = *cmd.text;
     e.style = *cmd.style;
@@ -416,7 +480,7 @@ void SdlDrawer::draw(const engine::DrawList& list) {
 
     if (++frame_ % kSweepEvery == 0) {
         for (auto it = texts_.begin(); it != texts_.end();) {
-            if (frame_ - it->second.lastUsed > kTextIdleFrames) {
+            if (frame_ - it->second.lastUsed > kTextIdleFrames && !it->second.asked) {
                 release(it->second.tex);
                 it = texts_.erase(it);
             } else {

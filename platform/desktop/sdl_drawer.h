@@ -61,7 +61,8 @@ public:
     // on their way are dropped too.
     void release(const std::vector<const engine::PictureSpec*>& drop,
                  const std::vector<const engine::PictureSpec*>& keep);
-    // Whether `list` needs a picture that the workers are still making.
+    // Whether `list` needs a picture that the workers are still making, or a
+    // new screen's worth of texts (then asked of the workers here).
     bool waitingFor(const engine::DrawList& list);
 
     // Makes what `list` needs and the cache lacks (pictures, changed texts),
@@ -124,7 +125,11 @@ private:
         engine::TextStyle style;
         double boxW = 0;
         bool made = false;
+        bool asked = false;  // a worker is laying out `text`, `style`, `boxW` (made is false)
         std::uint64_t lastUsed = 0;
+        bool shows(const engine::DrawCmd& cmd) const {
+            return boxW == cmd.w && style == *cmd.style && text == *cmd.text;
+        }
     };
 
     PictureEntry& entryFor(const engine::PictureSpec& pic);
@@ -134,6 +139,8 @@ private:
     void failed(PictureEntry& entry, const std::string& why);
     void collect();
     bool uploadArrived(PictureEntry* entry);
+    // Uploads the text that arrived first; whether it was still wanted.
+    void uploadArrivedText();
     TextEntry* ensureText(const engine::DrawCmd& cmd);
     Cached upload(const Raster& raster);
     void drawCached(Cached& c, const engine::Affine& t, double alpha);

@@ -438,6 +438,38 @@ TEST_F(DrawerTest, PrefetchedPicturesAreReadyBeforeTheyAreDrawn) {
     }
 }
 
+// A new screen's texts (several at once) are laid out on the workers while
+// the screen waits; a single changed text is made at once.
+TEST_F(DrawerTest, ANewScreensTextsAreMadeOnTheWorkers) {
+    drawer_ = std::make_unique<SdlDrawer>(renderer_, gameFonts(), kScale, 2);
+    TextStyle style;
+    std::vector<std::string> numbers;
+    for (int i = 1; i <= 6; ++i) numbers.push_back(std::to_string(i * 111));
+    DrawList list;
+    for (int i = 0; i < 6; ++i) list.push_back(textAt(numbers[static_cast<std::size_t>(i)], style, 0, 30.0 * i, 100, 20));
+    EXPECT_TRUE(drawer_->waitingFor(list));
+    drawer_->finishPrefetch();
+    EXPECT_FALSE(drawer_->waitingFor(list));
+    auto img = render(list);
+    EXPECT_EQ(drawer_->madeNowCount(), 0u);
+    for (int i = 0; i < 6; ++i) EXPECT_GT(img->find(0, 30.0 * i, 100, 30.0 * i + 20, dark).count, 20) << i;
+
+    numbers[2] = "changed";
+    EXPECT_FALSE(drawer_->waitingFor(list)) << "one new text is not worth a wait";
+    img = render(list);
+    EXPECT_EQ(drawer_->madeNowCount(), 1u);
+    // Asked of the workers, then changed before it came: the new text shows.
+    for (auto& n : numbers) n += "!";
+    EXPECT_TRUE(drawer_->waitingFor(list));
+    numbers[0] = "again";
+    img = render(list);
+    EXPECT_GE(drawer_->madeNowCount(), 2u);
+    drawer_->finishPrefetch();
+    const auto before = img->find(0, 0, 100, 20, dark).count;
+    img = render(list);
+    EXPECT_EQ(img->find(0, 0, 100, 20, dark).count, before) << "a late result does not replace the newer text";
+}
+
 // Pictures authored twice alike (one file at one size in two clips, one
 // glyph at two square sizes) are one texture.
 TEST_F(DrawerTest, PicturesThatLookAlikeShareOneTexture) {
