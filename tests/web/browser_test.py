@@ -221,6 +221,20 @@ def main():
             check(audio['state'] == 'running' and audio['playing'] >= 1, 'after the taps the music plays')
             loop = debug(d)['loop']
             print('      frame loop on stage 1: %s' % json.dumps(loop))
+            # Another tab in front hides the game: it falls silent and stops.
+            shown = debug(d)
+            game = d.current_window_handle
+            d.switch_to.new_window('tab')
+            time.sleep(1.5)
+            d.close()
+            d.switch_to.window(game)
+            hidden_frames = debug(d)['frame_count'] - shown['frame_count']
+            back = wait_for(d, 'the game runs again once shown', lambda i: i['frame_count'] > shown['frame_count'] + 30)
+            check(back['loop']['deactivations'] == shown['loop']['deactivations'] + 1
+                  and back['loop']['activations'] == shown['loop']['activations'] + 1,
+                  'hiding and showing the page deactivate and activate the game once each')
+            check(hidden_frames < 15, 'no game frames while hidden (%d in the 1.5 s away)' % hidden_frames)
+            check(back['state']['volume'] == 1, 'shown again, the sound is back')
             stored = d.execute_script('return localStorage.getItem("hungry-critter/r509save")')
             check(stored == 'clear_stage=1\n', 'the progress is in the store (%r)' % stored)
             d.refresh()

@@ -33,6 +33,7 @@ constexpr const char* kAssetDir = "/assets";
 // Frame costs in milliseconds, for the page's figures.
 struct FrameStats {
     long frames = 0, ticks = 0, draws = 0;
+    long activations = 0, deactivations = 0;  // the page shown again, hidden
     double totalMs = 0, worstMs = 0;
     std::vector<float> recent;  // the latest frames' costs, oldest overwritten
     void add(double ms) {
@@ -149,8 +150,10 @@ EMSCRIPTEN_KEEPALIVE void hc_visibility(int visible) {
     g->visible = visible != 0;
     if (!g->running) return;
     if (g->visible) {
+        ++g->stats.activations;
         g->game->activate();
     } else {
+        ++g->stats.deactivations;
         g->clock.pause();
         g->game->deactivate();
     }
@@ -184,7 +187,8 @@ EMSCRIPTEN_KEEPALIVE const char* hc_debug_json() {
     j["loop"] = {{"frames", g->stats.frames},   {"ticks", g->stats.ticks},
                  {"draws", g->stats.draws},     {"dropped", g->clock.dropped()},
                  {"total_ms", g->stats.totalMs}, {"worst_ms", g->stats.worstMs},
-                 {"median_ms", g->stats.percentile(0.5)}, {"p99_ms", g->stats.percentile(0.99)}};
+                 {"median_ms", g->stats.percentile(0.5)}, {"p99_ms", g->stats.percentile(0.99)},
+                 {"activations", g->stats.activations}, {"deactivations", g->stats.deactivations}};
     j["audio"] = nlohmann::json::parse(audioState(), nullptr, false);
     g->reply = j.dump();
     return g->reply.c_str();
