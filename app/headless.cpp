@@ -37,12 +37,12 @@ double number(const std::string& s) {
     }
 }
 
-long count(const std::string& s) {
+long count(const std::string& s, long most) {
     const double v = number(s);
     if (v < 1 || v != std::floor(v)) throw BadCommand("'" + s + "' is not a frame count (a whole number from 1)");
-    if (v > kMaxFramesPerCommand)
-        throw BadCommand("tick " + s + " is more than an hour of game time (at most " +
-                         std::to_string(kMaxFramesPerCommand) + " frames)");
+    if (v > most)
+        throw BadCommand("tick " + s + " is more than an hour of game time (at most " + std::to_string(most) +
+                         " frames)");
     return static_cast<long>(v);
 }
 
@@ -61,8 +61,8 @@ LineRead readLine(std::istream& in, std::string& line) {
 
 class Interpreter {
 public:
-    Interpreter(Game& g, platform::EventLog& ev, std::ostream& out, const SnapshotFn& snap)
-        : game_(g), events_(ev), out_(out), snapshot_(snap) {}
+    Interpreter(Game& g, platform::EventLog& ev, std::ostream& out, const SnapshotFn& snap, long framesPerCommand)
+        : game_(g), events_(ev), out_(out), snapshot_(snap), framesPerCommand_(framesPerCommand) {}
 
     // Returns false on quit.
     bool run(const std::vector<std::string>& w) {
@@ -70,12 +70,12 @@ public:
         const std::size_t n = w.size();
         if (cmd == "tick") {
             expectArgs(w, 0, 1);
-            ticks(n == 2 ? count(w[1]) : 1);
+            ticks(n == 2 ? count(w[1], framesPerCommand_) : 1);
         } else if (cmd == "wait") {
             expectArgs(w, 1, 1);
             const double s = number(w[1]);
             if (s <= 0) throw BadCommand("wait needs a number of seconds above 0");
-            if (s > kMaxFramesPerCommand / engine::kFrameRate)
+            if (s > framesPerCommand_ / engine::kFrameRate)
                 throw BadCommand("wait " + w[1] + " is more than an hour of game time (at most 3600 seconds)");
             ticks(static_cast<long>(std::ceil(s * engine::kFrameRate - 1e-9)));
         } else if (cmd == "tap") {
@@ -137,6 +137,7 @@ private:
     platform::EventLog& events_;
     std::ostream& out_;
     const SnapshotFn& snapshot_;
+    long framesPerCommand_;
 
     engine::DisplayObject* root() { return game_.runtime().root(); }
 
@@ -194,8 +195,8 @@ private:
 }  // namespace
 
 int runCommands(Game& game, platform::EventLog& events, std::istream& in, std::ostream& out, std::ostream& err,
-                const SnapshotFn& snapshot) {
-    Interpreter interp(game, events, out, snapshot);
+                const SnapshotFn& snapshot, long framesPerCommand) {
+    Interpreter interp(game, events, out, snapshot, framesPerCommand);
     std::string line;
     int lineNo = 0;
     for (;;) {

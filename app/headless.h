@@ -22,7 +22,8 @@ using SnapshotFn = std::function<void(const engine::DrawList&, const std::string
 
 // Reads commands line by line and carries each out at once. Returns the
 // exit status: 0 at the end of input or `quit`, 2 for a bad command.
+// `framesPerCommand` lowers the most one tick or wait may play (fuzzing).
 int runCommands(Game& game, platform::EventLog& events, std::istream& in, std::ostream& out,
-                std::ostream& err, const SnapshotFn& snapshot);
+                std::ostream& err, const SnapshotFn& snapshot, long framesPerCommand = kMaxFramesPerCommand);
 
 }  // namespace hc::app

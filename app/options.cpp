@@ -25,6 +25,8 @@ std::string usage() {
            "  --frame-log FILE   write what each frame of the window cost, and a summary\n"
            "  --headless         no window: commands from standard input (see the README)\n"
            "  --script FILE      with --headless: commands from FILE\n"
+           "  --monkey STEPS     with --headless: that many seeded random steps over every\n"
+           "                     stage, the game's rules checked after each (see the README)\n"
            "  --version, --help\n"
            "In the window: F11 toggles full screen, Esc leaves it.\n"
            "environment: HC_QUIT_AFTER_FRAMES=N ends a desktop run after N frames (automation,\n"
@@ -68,6 +70,13 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw std::invalid_argument("--stage needs a stage number from 1 to " +
                                             std::to_string(shell::kStageCount) + ", not '" + v + "'");
             o.stage = n;
+        } else if (a == "--monkey") {
+            const std::string v = value();
+            if (v.find_first_not_of("0123456789") != std::string::npos || v.size() > 10 || std::stol(v) < 1 ||
+                std::stol(v) > kMaxMonkeySteps)
+                throw std::invalid_argument("--monkey needs a number of steps from 1 to " +
+                                            std::to_string(kMaxMonkeySteps) + ", not '" + v + "'");
+            o.monkey = std::stol(v);
         } else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else throw std::invalid_argument("unknown option '" + a + "'");
@@ -75,6 +84,9 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (!o.script.empty() && !o.headless) throw std::invalid_argument("--script needs --headless");
     if (!o.frameLog.empty() && o.headless) throw std::invalid_argument("--frame-log is for the desktop game, not --headless");
     if (!o.record.empty() && o.headless) throw std::invalid_argument("--record is for play in the window");
+    if (o.monkey && !o.headless) throw std::invalid_argument("--monkey needs --headless");
+    if (o.monkey && (!o.script.empty() || o.stage))
+        throw std::invalid_argument("--monkey plays by itself: no --script or --stage");
     return o;
 }
 

@@ -22,9 +22,12 @@ struct Options {
     std::string soundDir;      // the synthesised sounds (default: the data folder's sounds/)
     std::string caFile;        // extra CA bundle for the ad configuration host
     std::string frameLog;      // desktop: per-frame costs and a summary go here
+    std::optional<long> monkey;  // headless: this many random steps instead of commands
     bool help = false;
     bool version = false;
 };
+
+constexpr long kMaxMonkeySteps = 1'000'000'000;
 
 // Throws std::invalid_argument with a message for the user.
 Options parseOptions(const std::vector<std::string>& args);

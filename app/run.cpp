@@ -12,6 +12,7 @@
 #include "app/data_dir.h"
 #include "app/game.h"
 #include "app/headless.h"
+#include "app/monkey.h"
 #include "app/options.h"
 #include "app/record.h"
 #include "app/settings.h"
@@ -24,6 +25,7 @@
 #include "platform/desktop/snapshot.h"
 #include "platform/file_store.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/wav_length.h"
 #include "platform/reporting_store.h"
 #include "platform/sim_ad_service.h"
 
@@ -39,31 +41,21 @@ std::string defaultDataDir() {
     return s;
 }
 
-// Length of a PCM WAV in seconds, so headless play keeps the music's time.
-double wavSeconds(const std::string& path, double fallback) {
-    std::ifstream in(path, std::ios::binary);
-    char riff[12];
-    if (!in.read(riff, 12) || std::string(riff, 4) != "RIFF" || std::string(riff + 8, 4) != "WAVE") return fallback;
-    std::uint32_t byteRate = 0;
-    for (;;) {
-        char hdr[8];
-        if (!in.read(hdr, 8)) return fallback;
-        const std::uint32_t size = std::uint8_t(hdr[4]) | std::uint8_t(hdr[5]) << 8 | std::uint8_t(hdr[6]) << 16 |
-                                   std::uint32_t(std::uint8_t(hdr[7])) << 24;
-        const std::string id(hdr, 4);
-        if (id == "fmt ") {
-            char fmt[16];
-            if (size < 16 || !in.read(fmt, 16)) return fallback;
-            byteRate = std::uint8_t(fmt[8]) | std::uint8_t(fmt[9]) << 8 | std::uint8_t(fmt[10]) << 16 |
-                       std::uint32_t(std::uint8_t(fmt[11])) << 24;
-            in.seekg(size - 16 + (size & 1), std::ios::cur);
-        } else if (id == "data") {
-            return byteRate ? double(size) / byteRate : fallback;
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
-        }
+// A fresh headless game for one session of the monkey.
+struct HeadlessSession : MonkeySession {
+    HeadlessSession(Assets& assets, const context::Settings& settings, platform::Device& device,
+                    const std::map<std::string, double>& lengths, platform::Store& shared, std::uint64_t seed)
+        : audio(events, lengths), store(events, shared), http(events, offline), urls(events), ads(&events, assets.library) {
+        game = std::make_unique<Game>(assets, Services{audio, store, http, urls, device}, ads, settings, seed);
     }
-}
+    ~HeadlessSession() override { game.reset(); }
+    platform::HeadlessAudio audio;
+    platform::RecordingStore store;
+    platform::OfflineHttp offline;
+    platform::RecordingHttp http;
+    platform::RecordingUrlOpener urls;
+    platform::SimAdService ads;
+};
 
 // The folder the binary lies in, or empty when SDL cannot tell.
 std::string binaryDir() {
@@ -149,9 +141,28 @@ int main(int argc, char** argv) {
     platform::SimAdService ads(opt.headless ? &events : nullptr, assets->library);
 
     if (opt.headless) {
-        platform::HeadlessAudio audio(events, {{"Bgm01", wavSeconds(soundDir + "/Bgm01.wav", 30.0)},
-                                               {"SeClick", wavSeconds(soundDir + "/SeClick.wav", 0.05)},
-                                               {"ItemGet", wavSeconds(soundDir + "/ItemGet.wav", 0.74)}});
+        const std::map<std::string, double> lengths = {
+            {"Bgm01", platform::wavSeconds(soundDir + "/Bgm01.wav", 30.0)},
+            {"SeClick", platform::wavSeconds(soundDir + "/SeClick.wav", 0.05)},
+            {"ItemGet", platform::wavSeconds(soundDir + "/ItemGet.wav", 0.74)}};
+        if (opt.monkey) {
+            // Nothing outside the process: progress in memory, a network that never answers.
+            MonkeyOptions mo;
+            mo.steps = *opt.monkey;
+            mo.seed = seed;
+            mo.lang = device.language();
+            mo.platform = device.manufacturer();
+            SessionMaker make = [&](std::uint64_t s, platform::Store& shared) -> std::unique_ptr<MonkeySession> {
+                return std::make_unique<HeadlessSession>(*assets, settings, device, lengths, shared, s);
+            };
+            try {
+                return runMonkey(mo, make, std::cout, std::cerr);
+            } catch (const std::exception& e) {
+                std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
+                return 1;
+            }
+        }
+        platform::HeadlessAudio audio(events, lengths);
         platform::MemoryStore memoryStore;
         platform::RecordingStore store(events, memoryProgress ? static_cast<platform::Store&>(memoryStore) : fileStore);
         platform::RecordingHttp http(events, curl);

@@ -41,11 +41,18 @@ bool validTextSet(const std::string& texts) { return texts == "ja" || texts == "
 context::Settings loadSettings(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": the settings file cannot be opened");
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text(kMaxSettingsBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxSettingsBytes)
+        throw std::runtime_error(path + ": larger than " + std::to_string(kMaxSettingsBytes) + " bytes");
+    return parseSettings(text, path);
+}
+
+context::Settings parseSettings(const std::string& text, const std::string& path) {
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(ss.str());
+        j = nlohmann::json::parse(text);
     } catch (const std::exception& e) {
         throw std::runtime_error(path + ": bad JSON: " + e.what());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "context/game_context.h"
@@ -13,5 +14,9 @@ namespace hc::app {
 // An optional "texts" key picks the text set ("ja" or "en").
 context::Settings loadSettings(const std::string& path);
 bool validTextSet(const std::string& texts);
+// The same checks on the file's text; `path` names it in messages.
+context::Settings parseSettings(const std::string& text, const std::string& path);
+
+constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 
 }  // namespace hc::app

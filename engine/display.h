@@ -90,6 +90,8 @@ public:
     void offClick(const std::string& key);
     bool hasPressHandler(const std::string& key) const;
     bool hasClickHandler(const std::string& key) const;
+    // Whether any press or click handler is armed on this object itself.
+    bool hasHandlers() const { return !press_.empty() || !click_.empty(); }
 
     // Named values (stage flags); a missing name reads as 0.
     std::map<std::string, Value> vars;

@@ -389,6 +389,9 @@ void TimelineLibrary::loadText(const std::string& text, const std::string& file,
         }
         throw TimelineError(file + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
                             ": bad JSON: " + e.what());
+    } catch (const json::exception& e) {
+        // A number too large for a double, say.
+        throw TimelineError(file + ": bad JSON: " + e.what());
     }
     TimelineParser p{*this, file, pictureDir};
     try {

@@ -2,6 +2,7 @@
 # Installs what the game needs on Debian 12 (only what is missing), then
 # configures and builds it. Usage: scripts/setup.sh [BUILD_DIR] [extra cmake args...]
 # HC_BUILD_TARGET=NAME builds only that target (and what it needs).
+#                             or scripts/setup.sh --packages-only [more packages...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,8 +16,16 @@ packages=(
   xvfb xauth xdotool x11-apps evilwm time
   desktop-file-utils appstream-util
 )
+# --packages-only [extra packages...]: install what is missing and stop there.
+packages_only=0
+if [ "${1:-}" = --packages-only ]; then
+  packages_only=1
+  shift
+  packages+=("$@")
+fi
 scripts/install-packages.sh "${packages[@]}"
 
+[ "$packages_only" = 1 ] && exit 0
 build="${1:-build}"
 shift || true
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

@@ -77,13 +77,18 @@ std::filesystem::path itemPictureDir(const std::string& tablePath) {
 std::vector<ItemDef> loadItemTable(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) fail(path, "", "cannot open the item table");
-    std::ostringstream buf;
-    buf << in.rdbuf();
+    std::string text(kMaxItemTableBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxItemTableBytes) fail(path, "", "larger than " + std::to_string(kMaxItemTableBytes) + " bytes");
+    return parseItemTable(text, path);
+}
 
+std::vector<ItemDef> parseItemTable(const std::string& tableText, const std::string& path) {
     json root;
     try {
-        root = json::parse(buf.str());  // also rejects malformed UTF-8
-    } catch (const json::parse_error& e) {
+        root = json::parse(tableText);  // also rejects malformed UTF-8
+    } catch (const json::exception& e) {  // malformed, or a number too large for a double
         fail(path, "", std::string("not valid JSON: ") + e.what());
     }
     if (!root.is_object() || !root.contains("items") || !root["items"].is_array())

@@ -30,6 +30,9 @@ struct ItemDef {
 // Throws std::runtime_error naming the file, the row ("items[12] (id 13)") and the
 // fault; nothing is returned from a table with any fault in it.
 std::vector<ItemDef> loadItemTable(const std::string& path);
+// The same checks on the table's text; `path` names it and places its overlays.
+std::vector<ItemDef> parseItemTable(const std::string& text, const std::string& path);
+inline constexpr std::size_t kMaxItemTableBytes = 1 << 20;
 
 // Where the overlays of the table at `tablePath` live: <table dir>/pictures/overlays.
 std::filesystem::path overlayDir(const std::string& tablePath);

@@ -81,6 +81,26 @@ private:
     Http& inner_;
 };
 
+// A network that never answers: every request stays on its way until it is
+// cancelled (random play and fuzzing, which must not wait on the world).
+class OfflineHttp : public Http {
+public:
+    int get(const std::string&, Done) override {
+        ++open_;
+        return next_++;
+    }
+    void cancel(int) override {
+        if (open_) --open_;
+    }
+    void poll() override {}
+    void wait(double) override {}
+    bool busy() const override { return open_ > 0; }
+
+private:
+    int next_ = 1;
+    int open_ = 0;
+};
+
 class RecordingUrlOpener : public UrlOpener {
 public:
     explicit RecordingUrlOpener(EventLog& log) : log_(log) {}

@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"bad JSON", "{\"classes\": {\n  \"a\": {\"frames\": 1,}\n}}", "line 2", "bad JSON"},
         BadFile{"no classes object", "[1, 2]", "top", "'classes'"},
+        BadFile{"a number past any double", R"({"classes":{"box":{"frames":1e3080}}})", "bad JSON", "number overflow"},
         BadFile{"unknown class",
                 R"({"classes":{"box":{"frames":1,"layers":[{"spans":[{"frames":1,"clip":"nobody"}]}]}}})",
                 "classes.box.layers[0]", "unknown class 'nobody'"},

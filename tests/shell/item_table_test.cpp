@@ -219,6 +219,8 @@ TEST(ItemTable, BrokenTablesNameTheFault) {
              s.replace(s.find("@@"), 2, "\xE3\x81");
              return s;
          }, {"not valid JSON"}},
+        {"a number past any double", [](json) { return std::string("{\"items\": [ {\"id\": 1e3080} ]}"); },
+         {"not valid JSON", "number overflow"}},
         {"no items array", [](json) { return std::string("{\"rows\": []}"); }, {"'items' array"}},
         {"row not an object", edit([](json& t) { t["items"][3] = 5; }), {"items[3]:", "must be an object"}},
         {"id missing", edit([](json& t) { t["items"][4].erase("id"); }), {"items[4]:", "'id' must be an integer"}},

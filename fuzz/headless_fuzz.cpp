@@ -1,0 +1,31 @@
+// Scripts for the headless command interface, played on a fresh game each.
+// Besides not crashing: a run ends with status 0 or 2, never with the game
+// failing (3), and every line it prints is one JSON value.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/headless.h"
+#include "fuzz/offline_game.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 4096) return 0;  // a script this long says nothing a short one cannot
+    hc::fuzz::OfflineGame g;
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    std::ostringstream out, err;
+    // Three seconds a command at most, so that each input stays quick.
+    const int status = hc::app::runCommands(*g.game, g.events, in, out, err, nullptr, 90);
+    if (status == 3) {
+        std::fputs(err.str().c_str(), stderr);
+        std::abort();
+    }
+    if (status != 0 && status != 2) std::abort();
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (!nlohmann::json::accept(line)) std::abort();
+    return 0;
+}
