@@ -12,7 +12,9 @@ seconds="${1:-60}"
 jobs="${HC_FUZZ_JOBS:-1}"
 
 scripts/setup.sh --packages-only clang libclang-rt-14-dev
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DHC_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# -O1: quick to build, and what libFuzzer is usually run at.
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DHC_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
 cmake --build build-fuzz --target hc_fuzz_all -j"$(nproc)" >/dev/null
 
 targets="${HC_FUZZ_ONLY:-$(ls fuzz/*_fuzz.cpp | sed 's|fuzz/||; s|_fuzz.cpp||' | tr '\n' ' ')}"

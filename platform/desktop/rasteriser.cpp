@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -117,7 +118,47 @@ std::string shapeSvg(const PictureSpec& s) {
     return out;
 }
 
+// The number an attribute of the <svg> tag starts with, or 0.
+double svgAttribute(const std::string& tag, const std::string& name, std::size_t index = 0) {
+    const std::string key = " " + name + "=";
+    auto at = tag.find(key);
+    if (at == std::string::npos) {
+        const std::string alt = "\n" + name + "=";
+        at = tag.find(alt);
+        if (at == std::string::npos) return 0;
+    }
+    at += key.size();
+    if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\'')) return 0;
+    const char* p = tag.c_str() + at + 1;
+    double v = 0;
+    for (std::size_t i = 0; i <= index; ++i) {
+        char* end = nullptr;
+        v = std::strtod(p, &end);
+        if (end == p) return 0;
+        p = end;
+        while (*p == ' ' || *p == ',') ++p;
+    }
+    return std::isfinite(v) ? v : 0;
+}
+
+// Whether nanosvg will find a size for this SVG: a positive viewBox, or a
+// positive width and height on the <svg> tag.
+bool svgHasSize(const std::string& svg) {
+    const auto open = svg.find("<svg");
+    if (open == std::string::npos) return false;
+    const auto close = svg.find('>', open);
+    if (close == std::string::npos) return false;
+    std::string tag = svg.substr(open, close - open);
+    for (char& c : tag)
+        if (c == '\t' || c == '\r') c = ' ';
+    if (svgAttribute(tag, "viewBox", 2) > 0 && svgAttribute(tag, "viewBox", 3) > 0) return true;
+    return svgAttribute(tag, "width") > 0 && svgAttribute(tag, "height") > 0;
+}
+
 SurfacePtr rasteriseSvgText(const std::string& svg, int pw, int ph) {
+    // SDL_image keeps what it parsed of an SVG without a size when it gives up
+    // on it, so such a file never reaches it.
+    if (!svgHasSize(svg)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     if (!rw) return nullptr;
     // The result keeps the SVG's aspect ratio inside pw x ph ("meet").
@@ -187,8 +228,11 @@ void applyTint(SDL_Surface* s, const Color& tint) {
 
 SurfacePtr rasteriseSvgFile(const std::string& path, int pw, int ph) {
     const std::string svg = readFile(path);
-    // SDL_image leaks its parse result on files that are not SVG at all.
+    // SDL_image leaks its parse result on files that are not SVG at all, or
+    // whose size it cannot tell.
     if (svg.find("<svg") == std::string::npos) throw std::runtime_error("SVG file " + path + " is not an SVG");
+    if (!svgHasSize(svg))
+        throw std::runtime_error("SVG file " + path + " has no size (a viewBox, or a width and height)");
     SurfacePtr s = rasteriseSvgText(svg, pw, ph);
     if (!s) {
         const char* why = IMG_GetError();

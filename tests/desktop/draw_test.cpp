@@ -164,13 +164,17 @@ TEST_F(DrawerTest, MissingOrBrokenSvgNamesTheFile) {
     PictureSpec broken = missing;
     broken.id = 11;
     broken.svg = writeFile("broken.svg", "this is not an svg");
+    // Parsed but of no size: the kind that SDL_image would leak.
+    PictureSpec sizeless = missing;
+    sizeless.id = 13;
+    sizeless.svg = writeFile("sizeless.svg", "<svg xmlns='http://www.w3.org/2000/svg'><g/></svg>");
     PictureSpec badOverlay;
     badOverlay.id = 12;
     badOverlay.kind = PictureKind::Emoji;
     badOverlay.emoji = "\xF0\x9F\x8D\x8E";
     badOverlay.overlaySvg = (dir_ / "no_such_flies.svg").string();
 
-    for (const PictureSpec* p : {&missing, &broken, &badOverlay}) {
+    for (const PictureSpec* p : {&missing, &broken, &sizeless, &badOverlay}) {
         const std::string file = p->kind == PictureKind::Svg ? p->svg : p->overlaySvg;
         try {
             drawer_->check({p});
@@ -180,7 +184,7 @@ TEST_F(DrawerTest, MissingOrBrokenSvgNamesTheFile) {
         }
     }
     // In the frame path the same fault is logged and skipped, not thrown.
-    const DrawList list = {pictureAt(missing, 0, 0), pictureAt(broken, 0, 0)};
+    const DrawList list = {pictureAt(missing, 0, 0), pictureAt(broken, 0, 0), pictureAt(sizeless, 0, 0)};
     EXPECT_NO_THROW(render(list));
 }
 
