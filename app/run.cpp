@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     // Headless play keeps away from the player's own progress unless told.
     const bool memoryProgress = opt.headless && opt.dataDir.empty();
     const std::string dataDir = opt.dataDir.empty() ? (memoryProgress ? std::string() : defaultDataDir()) : opt.dataDir;
-    if (memoryProgress)
+    if (memoryProgress && !opt.monkey)
         std::cerr << "hungry-critter: no --data-dir: the progress starts empty and is kept in memory only\n";
 
     std::unique_ptr<Assets> assets;
