@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the game needs on Debian 12 (only what is missing), then
 # configures and builds it. Usage: scripts/setup.sh [BUILD_DIR] [extra cmake args...]
-# HC_BUILD_TARGET=NAME builds only that target (and what it needs).
 #                             or scripts/setup.sh --packages-only [more packages...]
+# HC_BUILD_TARGET=NAME builds only that target (and what it needs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
