@@ -181,6 +181,32 @@ void BM_StageFrame(benchmark::State& state) {
     state.counters["screens"] = area / (320.0 * 480.0);  // picture area drawn, in screens
 }
 
+// The heaviest stage while its pages turn: the whole two-page view slides,
+// so every frame redraws the screen (a turn is started every 14 frames).
+void BM_StagePageTurnFrame(benchmark::State& state) {
+    Play play;
+    const int n = static_cast<int>(state.range(0));
+    play.toSelect(n - 1);
+    play.tap("r509/n_" + std::to_string(n));
+    play.tick(2);
+    Target target;
+    hc::app::StagePictures sets(play.assets.library, play.assets.library.get("r509_1"), stageFrames(),
+                                hc::shell::kSetupFrame);
+    target.drawer->prefetch(sets.shell());
+    target.drawer->prefetch(sets.stage(n));
+    target.drawer->finishPrefetch();
+    int t = 0;
+    auto step = [&] {
+        if (t++ % 14 == 0) play.tap(t / 14 % 2 ? "r509/right_m" : "r509/left_m");
+        play.game->frame(false);
+        target.frame(play.game->runtime().drawList());
+    };
+    for (int i = 0; i < 28; ++i) step();
+    const auto made = target.drawer->rasterCount();
+    for (auto _ : state) step();
+    if (target.drawer->rasterCount() != made) state.SkipWithError("a turning frame rasterised");
+}
+
 // The stages with scenery, and among them the heaviest: the most picture
 // area among its pictures.
 const bool kStageCases = [] {
@@ -200,6 +226,8 @@ const bool kStageCases = [] {
         }
     }
     benchmark::RegisterBenchmark("BM_StageFrameHeaviest", BM_StageFrame)
+        ->Arg(heaviest)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_StagePageTurnFrame", BM_StagePageTurnFrame)
         ->Arg(heaviest)->Unit(benchmark::kMillisecond);
     return true;
 }();
