@@ -130,21 +130,22 @@ std::vector<ItemDef> parseItemTable(const std::string& tableText, const std::str
 
         d.name_jp = text(row, "name_jp", path, place);
         if (d.name_jp.empty()) fail(path, place, "name_jp is empty");
-        d.info_jp = text(row, "info_jp", path, place);
-        const std::size_t infoChars = codePointCount(d.info_jp);
-        if (infoChars < 1 || infoChars > static_cast<std::size_t>(kInfoMaxChars))
-            fail(path, place, "info_jp has " + std::to_string(infoChars) + " characters, 1 to " +
-                                  std::to_string(kInfoMaxChars) + " allowed");
+        // A description is one line of the info panel.
+        auto description = [&](const char* key, int maxChars) {
+            std::string t = text(row, key, path, place);
+            const std::size_t chars = codePointCount(t);
+            if (chars < 1 || chars > static_cast<std::size_t>(maxChars))
+                fail(path, place, std::string(key) + " has " + std::to_string(chars) + " characters, 1 to " +
+                                      std::to_string(maxChars) + " allowed");
+            return t;
+        };
+        d.info_jp = description("info_jp", kInfoMaxChars);
         if (d.info_jp == d.name_jp) ++sameAsName;
 
         // The English set: the same two texts for players who do not read Japanese.
         d.name_en = text(row, "name_en", path, place);
         if (d.name_en.empty()) fail(path, place, "name_en is missing or empty");
-        d.info_en = text(row, "info_en", path, place);
-        const std::size_t infoEnChars = codePointCount(d.info_en);
-        if (infoEnChars < 1 || infoEnChars > static_cast<std::size_t>(kInfoEnMaxChars))
-            fail(path, place, "info_en has " + std::to_string(infoEnChars) + " characters, 1 to " +
-                                  std::to_string(kInfoEnMaxChars) + " allowed");
+        d.info_en = description("info_en", kInfoEnMaxChars);
 
         if (row.contains("svg")) {
             // An own picture replaces the glyph and all that dresses it.

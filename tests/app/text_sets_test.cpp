@@ -61,6 +61,16 @@ void textsOf(const json& node, std::vector<std::string>& out) {
         for (const auto& c : node["children"]) textsOf(c, out);
 }
 
+// The shipped settings with "texts" set, written into `dir`.
+std::string settingsWithTexts(const TempDir& dir, const std::string& texts) {
+    std::ifstream in(std::string(HC_ASSET_DIR) + "/settings.json");
+    json s = json::parse(in);
+    s["texts"] = texts;
+    const std::string path = (dir.path() / "settings.json").string();
+    std::ofstream(path) << s.dump();
+    return path;
+}
+
 bool has(const std::vector<std::string>& texts, const std::string& t) {
     return std::find(texts.begin(), texts.end(), t) != texts.end();
 }
@@ -72,13 +82,7 @@ TEST(TextSets, ShellTextsStageLabelAndItemDescriptionFollowTheSet) {
         bool english;
     };
     TempDir dir;
-    const std::string enSettings = (dir.path() / "settings.json").string();
-    {
-        std::ifstream in(std::string(HC_ASSET_DIR) + "/settings.json");
-        json s = json::parse(in);
-        s["texts"] = "en";
-        std::ofstream(enSettings) << s.dump();
-    }
+    const std::string enSettings = settingsWithTexts(dir, "en");
     const std::vector<Case> cases = {
         {{}, "スタート", "ステージをえらんでね", "Stage1", "タイトル", "クリア！", false},
         // The device language is the ad configuration's, not the player's texts.
@@ -122,13 +126,7 @@ TEST(TextSets, ShellTextsStageLabelAndItemDescriptionFollowTheSet) {
 
 TEST(TextSets, AnUnknownSetStopsStartUp) {
     TempDir dir;
-    const std::string bad = (dir.path() / "settings.json").string();
-    {
-        std::ifstream in(std::string(HC_ASSET_DIR) + "/settings.json");
-        json s = json::parse(in);
-        s["texts"] = "fr";
-        std::ofstream(bad) << s.dump();
-    }
+    const std::string bad = settingsWithTexts(dir, "fr");
     const auto option = runHeadless("state\n", {"--texts", "fr"});
     EXPECT_EQ(option.exitCode, 2);
     EXPECT_NE(option.err.find("--texts takes ja or en"), std::string::npos) << option.err;
