@@ -141,6 +141,7 @@ struct LeaveCase {
     const char* then;  // a press the screen left behind must take again
     const char* hit;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.button; }
 
 class LeavingTwoFailures : public ::testing::TestWithParam<LeaveCase> {};
 

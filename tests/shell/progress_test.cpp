@@ -49,6 +49,9 @@ struct StoredText {
     const char* text;
     int boots;
 };
+void PrintTo(const StoredText& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.text)) << " boots at " << c.boots;
+}
 
 class ProgressAtBoot : public ::testing::TestWithParam<StoredText> {};
 

@@ -157,6 +157,7 @@ struct Fault {
     const char* says;
     bool oldFileKept;  // the folder's flush fails after the new file is in place
 };
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.says << " (errno " << c.err << ")"; }
 
 class FileStoreFaults : public ::testing::TestWithParam<Fault> {};
 
