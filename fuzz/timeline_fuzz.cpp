@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     hc::engine::TimelineLibrary lib;
-    lib.setItems({{1, "\xF0\x9F\x8D\x8C", "", ""}, {2, "\xF0\x9F\x8D\x8E", "#ff000080", ""}});
+    lib.setItems({{1, "\xF0\x9F\x8D\x8C", "", "", ""}, {2, "\xF0\x9F\x8D\x8E", "#ff000080", "", ""}});
     try {
         lib.loadText(text, "fuzz.json", "/nonexistent");
         lib.validate();
