@@ -19,33 +19,32 @@ RasterWorker::~RasterWorker() {
     for (auto& t : threads_) t.join();
 }
 
-void RasterWorker::request(const void* tag, const engine::PictureSpec* pic, double scale) {
+void RasterWorker::push(Job job) {
     {
         std::lock_guard lock(mutex_);
-        Job job;
-        job.tag = tag;
-        job.pic = pic;
-        job.scale = scale;
         jobs_.push_back(std::move(job));
         ++outstanding_;
     }
     wake_.notify_one();
 }
 
+void RasterWorker::request(const void* tag, const engine::PictureSpec* pic, double scale) {
+    Job job;
+    job.tag = tag;
+    job.pic = pic;
+    job.scale = scale;
+    push(std::move(job));
+}
+
 void RasterWorker::requestText(const void* tag, const std::string& text, const engine::TextStyle& style,
                                double boxW, double scale) {
-    {
-        std::lock_guard lock(mutex_);
-        Job job;
-        job.tag = tag;
-        job.scale = scale;
-        job.text = text;
-        job.style = style;
-        job.boxW = boxW;
-        jobs_.push_back(std::move(job));
-        ++outstanding_;
-    }
-    wake_.notify_one();
+    Job job;
+    job.tag = tag;
+    job.scale = scale;
+    job.text = text;
+    job.style = style;
+    job.boxW = boxW;
+    push(std::move(job));
 }
 
 void RasterWorker::take(std::vector<Done>& out) {

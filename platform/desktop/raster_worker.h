@@ -55,6 +55,7 @@ private:
         engine::TextStyle style;
         double boxW = 0;
     };
+    void push(Job job);
     void run();
 
     Rasteriser& rasteriser_;

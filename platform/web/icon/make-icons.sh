@@ -10,8 +10,8 @@ profile=$(mktemp -d)
 trap 'rm -rf "$profile" page.html' EXIT
 critter=$(sed 1d ../../../assets/pictures/critter/critter_wait.svg | sed '$d')
 # size, critter scale (a maskable icon keeps its picture in the middle 80%)
-for spec in "icon-192 192 0.86" "icon-512 512 0.86" "icon-180 180 0.86" "icon-maskable-512 512 0.66"; do
-  set -- $spec
+for icon in "icon-192 192 0.86" "icon-512 512 0.86" "icon-180 180 0.86" "icon-maskable-512 512 0.66"; do
+  set -- $icon
   name=$1 size=$2 k=$3
   cat > page.html <<HTML
 <!doctype html><html><body style="margin:0">

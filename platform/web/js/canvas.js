@@ -4,7 +4,7 @@
 // is taken as one pointer.
 var HcCanvasLibrary = {
   $HCC: {
-    pictures: {},        // id -> spec
+    pictures: {},        // id -> picture
     images: {},          // SVG path -> decoded image
     texts: {},           // slot -> text and its laid-out lines
     canvas: null, ctx: null, measure: null,
