@@ -151,7 +151,7 @@ struct Checker {
             case Op::PickUp:
             case Op::Store:
             case Op::TurnInto:
-                if (w.items.empty()) fail(w.text() + " names no item");
+                if (w.items.empty()) fail("a word that takes items names none");
                 w.itemIds.clear();
                 for (const std::string& k : w.items) w.itemIds.push_back(item(k));
                 break;

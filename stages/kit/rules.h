@@ -45,7 +45,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace hc::engine {
@@ -91,7 +90,6 @@ struct Ref {
     Kind kind = Kind::Flag;
     Target target;
     std::string name;
-    std::string text() const;
 };
 Ref flag(std::string name);
 Ref field(std::string name);
@@ -122,7 +120,6 @@ public:
     explicit Cond(std::shared_ptr<Node> n) : node_(std::move(n)) {}
     const Node& node() const { return *node_; }
     Node& node() { return *node_; }
-    std::string text() const;
 
 private:
     std::shared_ptr<Node> node_;
@@ -167,7 +164,6 @@ struct Word {
     // Resolved by the start-up check.
     std::vector<int> itemIds;
     int frameNumber = 0;
-    std::string text() const;
 };
 using Words = std::vector<Word>;
 

@@ -1,4 +1,4 @@
-// The builders of the table words and how each reads in a start-up fault.
+// The builders of the table words and rows.
 #include <string_view>
 
 #include "stages/kit/rules.h"
@@ -21,15 +21,6 @@ Target sibling(std::string name) {
     t.kind = Target::Kind::Sibling;
     t.name = std::move(name);
     return t;
-}
-
-std::string Ref::text() const {
-    switch (kind) {
-    case Kind::Flag: return "flag '" + name + "'";
-    case Kind::Field: return "field '" + name + "'" + (target.kind == Target::Kind::Self ? "" : " of " + target.text());
-    case Kind::Frame: return "the frame of " + target.text();
-    }
-    return "";
 }
 
 Ref flag(std::string name) { return {Ref::Kind::Flag, {}, std::move(name)}; }
@@ -66,36 +57,9 @@ Cond join(Cond::Kind kind, std::vector<Cond> parts) {
     c.node().parts = std::move(parts);
     return c;
 }
-
-const char* opText(Cond::Op op) {
-    switch (op) {
-    case Cond::Op::Eq: return "==";
-    case Cond::Op::Ne: return "!=";
-    case Cond::Op::Lt: return "<";
-    case Cond::Op::Le: return "<=";
-    case Cond::Op::Gt: return ">";
-    case Cond::Op::Ge: return ">=";
-    }
-    return "?";
-}
 }  // namespace
 
 Cond::Cond() : node_(std::make_shared<Node>()) {}
-
-std::string Cond::text() const {
-    const Node& n = *node_;
-    switch (n.kind) {
-    case Kind::Always: return "always";
-    case Kind::Selected: return "selected '" + n.item + "'";
-    case Kind::NothingSelected: return "nothing selected";
-    case Kind::Compare: return n.ref.text() + " " + opText(n.op) + " " + std::to_string(n.value);
-    case Kind::And: return "(" + n.parts[0].text() + " && " + n.parts[1].text() + ")";
-    case Kind::Or: return "(" + n.parts[0].text() + " || " + n.parts[1].text() + ")";
-    case Kind::Not: return "!" + n.parts[0].text();
-    case Kind::Hook: return "check '" + n.hookName + "'";
-    }
-    return "";
-}
 
 const Cond always;
 const Cond otherwise;
@@ -233,44 +197,6 @@ Word call(std::string name, Hook hook) {
     w.name = std::move(name);
     w.hook = std::move(hook);
     return w;
-}
-
-std::string Word::text() const {
-    auto on = [this] { return target.kind == Target::Kind::Self ? std::string() : " (" + target.text() + ")"; };
-    switch (op) {
-    case Op::Stop: return "stop";
-    case Op::PlayOn: return "play_on";
-    case Op::TakeMain: return "take_main";
-    case Op::Arm: return "arm '" + name + "'";
-    case Op::MakeTimer: return "make_timer";
-    case Op::StartTimer: return "start_timer";
-    case Op::StopTimer: return "stop_timer";
-    case Op::Hide: return "hide '" + target.name + "'";
-    case Op::Show: return "show '" + target.name + "'";
-    case Op::Set: return "set " + ref.text();
-    case Op::Add: return "add " + ref.text();
-    case Op::Go: return "go " + frame.text() + on();
-    case Op::PlayFrom: return "play_from " + frame.text() + on();
-    case Op::Step: return "step" + on();
-    case Op::StepBack: return "step_back" + on();
-    case Op::When: return "when " + cond.text();
-    case Op::PickUp: return "pick_up";
-    case Op::Store: return "store";
-    case Op::ItemSound: return "item_sound";
-    case Op::UseUp: return "use_up";
-    case Op::Deselect: return "deselect";
-    case Op::TurnInto: return "turn_into";
-    case Op::Feed: return "feed";
-    case Op::EndPlay: return "end_play";
-    case Op::GameClear: return "game_clear";
-    case Op::GameOver: return "game_over";
-    case Op::GameOverTop: return "game_over_top";
-    case Op::PageLeft: return "page_left";
-    case Op::PageRight: return "page_right";
-    case Op::PageSnap: return "page_snap";
-    case Op::Call: return "call '" + name + "'";
-    }
-    return "";
 }
 
 // --- tables ----------------------------------------------------------------------
