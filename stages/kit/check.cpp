@@ -61,6 +61,15 @@ struct Checker {
 
     // The classes a target may be (a child held by several spans may be several).
     std::vector<const ClipClass*> classesOf(const Target& t) const {
+        if (!t.inner.empty()) {
+            std::vector<const ClipClass*> out;
+            for (const ClipClass* owner : classesOf(outer(t)))
+                for (const SpanDef* s : innerSpans(*owner, t)) {
+                    if (s->kind != engine::ChildKind::Clip) fail(t.text() + " in " + where(*owner) + " is no clip");
+                    out.push_back(&lib.get(s->clipClass));
+                }
+            return out;
+        }
         if (t.kind == Target::Kind::Self) return {cls};
         const ClipClass& owner = t.kind == Target::Kind::Child ? *cls : *container;
         const auto spans = spansNamed(owner, t.name);
@@ -73,7 +82,22 @@ struct Checker {
         return out;
     }
 
+    static Target outer(Target t) {
+        t.inner.clear();
+        return t;
+    }
+
+    std::vector<const SpanDef*> innerSpans(const ClipClass& owner, const Target& t) const {
+        auto spans = spansNamed(owner, t.inner);
+        if (spans.empty()) fail("no child '" + t.inner + "' in " + where(owner));
+        return spans;
+    }
+
     void objectNamed(const Target& t) const {
+        if (!t.inner.empty()) {
+            for (const ClipClass* owner : classesOf(outer(t))) innerSpans(*owner, t);
+            return;
+        }
         if (t.kind == Target::Kind::Self) return;
         const ClipClass& owner = t.kind == Target::Kind::Child ? *cls : *container;
         if (spansNamed(owner, t.name).empty()) fail("no child '" + t.name + "' in " + where(owner));
@@ -138,6 +162,10 @@ struct Checker {
             case Op::Show: objectNamed(w.target); break;
             case Op::Set:
             case Op::Add: ref(w.ref); break;
+            case Op::Draw:
+                if (w.value < 1) fail("a draw needs at least one value to draw from");
+                ref(w.ref);
+                break;
             case Op::Go:
             case Op::PlayFrom: w.frameNumber = frameOf(w.target, w.frame); break;
             case Op::Stop:

@@ -1,6 +1,7 @@
 #include "stages/kit/rule_object.h"
 
 #include <algorithm>
+#include <cmath>
 
 
 namespace hc::stages {
@@ -128,12 +129,16 @@ void RuleObject::run(const Words& words) {
 }
 
 engine::DisplayObject& RuleObject::objectOf(const Target& t) const {
+    engine::DisplayObject* outer = const_cast<RuleObject*>(this);
     switch (t.kind) {
     case Target::Kind::Self: break;
-    case Target::Kind::Child: return child(t.name);
-    case Target::Kind::Sibling: return container().child(t.name);
+    case Target::Kind::Child: outer = &child(t.name); break;
+    case Target::Kind::Sibling: outer = &container().child(t.name); break;
     }
-    return const_cast<RuleObject&>(*this);
+    if (t.inner.empty()) return *outer;
+    auto* holder = dynamic_cast<engine::Container*>(outer);
+    if (!holder) throw engine::ContentError(describeRow(*this, t.text() + ": the object above holds no children"));
+    return holder->child(t.inner);
 }
 
 engine::Clip& RuleObject::clipOf(const Target& t) const {
@@ -205,6 +210,7 @@ void RuleObject::runWord(const Word& w) {
     case Op::PageRight: main().right_mf(); break;
     case Op::PageSnap: main().st_mc_mov_clear(); break;
     case Op::Call: w.hook(*this); break;
+    case Op::Draw: write(w.ref, static_cast<int>(std::floor(runtime()->random().next() * w.value))); break;
     }
 }
 

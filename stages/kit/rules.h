@@ -25,7 +25,8 @@
 //
 // Words (frame rows and effects alike):
 //   stop, play_on, take_main, arm("cl_1"), make_timer(D) (expiry: step),
-//   start_timer, stop_timer, hide(child), show(child), set(ref, v), add(ref, d),
+//   start_timer, stop_timer, hide(target), show(target), set(ref, v), add(ref, d),
+//   draw(ref, n) (a whole number 0..n-1 from the game's seeded random source),
 //   go(F) / go(target, F), play_from(F) / play_from(target, F), step, step_back
 //   (both also with a target), when(condition, {words}),
 //   pick_up("key") (item sound, then the item into the first empty slot),
@@ -34,7 +35,7 @@
 //   end_play (game_overclear), game_clear, game_over, game_over_top,
 //   page_left, page_right, page_snap, call(name, hook).
 // Targets: "name" is a child of the object, sibling("name") a named child of
-// the stage container. Frames: a number, or a label of the class's timeline.
+// the stage container, child_of(target, "name") a named child of either. Frames: a number, or a label of the class's timeline.
 // Conditions: always / otherwise, selected("key"), nothing_selected,
 // flag("n") == v (also != < <= > >=), field("n"), field(target, "n"),
 // frame_of(target), && || !, check(name, hook).
@@ -79,10 +80,13 @@ struct Target {
     Target(std::string child) : kind(Kind::Child), name(std::move(child)) {}  // NOLINT
     Kind kind = Kind::Self;
     std::string name;
+    std::string inner;  // when set: this named child of the object above
     std::string text() const;
 };
 // A named child of the stage container (another object of the stage).
 Target sibling(std::string name);
+// A named child of another target (a picture inside a sibling object).
+Target child_of(Target of, std::string name);
 
 // A readable value: a stage flag, a field of an object, or a clip's frame.
 struct Ref {
@@ -148,14 +152,14 @@ struct Word {
     enum class Op {
         Stop, PlayOn, TakeMain, Arm, MakeTimer, StartTimer, StopTimer, Hide, Show, Set, Add,
         Go, PlayFrom, Step, StepBack, When, PickUp, Store, ItemSound, UseUp, Deselect, TurnInto,
-        Feed, EndPlay, GameClear, GameOver, GameOverTop, PageLeft, PageRight, PageSnap, Call
+        Feed, EndPlay, GameClear, GameOver, GameOverTop, PageLeft, PageRight, PageSnap, Call, Draw
     };
     Op op = Op::Stop;
     Target target;
     std::string name;                // Arm: hotspot; Call: hook name
     FrameRef frame = 0;              // Go, PlayFrom, Feed
     Ref ref;                         // Set, Add
-    int value = 0;                   // Set, Add
+    int value = 0;                   // Set, Add; Draw: how many values
     double seconds = 0;              // MakeTimer
     std::vector<std::string> items;  // PickUp, Store, TurnInto, Feed
     Cond cond;                       // When
@@ -171,10 +175,11 @@ extern const Word stop, play_on, take_main, start_timer, stop_timer, step, step_
     use_up, deselect, end_play, game_clear, game_over, game_over_top, page_left, page_right, page_snap;
 Word arm(std::string hotspot);
 Word make_timer(double seconds);
-Word hide(std::string child);
-Word show(std::string child);
+Word hide(Target object);
+Word show(Target object);
 Word set(Ref ref, int value);
 Word add(Ref ref, int delta);
+Word draw(Ref ref, int count);
 Word go(FrameRef frame);
 Word go(Target clip, FrameRef frame);
 Word play_from(FrameRef frame);
@@ -225,9 +230,13 @@ struct PressRow {
 // One row of a character's feed table: feeding `item` plays frames first to
 // last; each frame before the last is a timed frame, the last adds the clear
 // or the failure overlay. An empty item is a run the object's own rows start.
-enum class Outcome { Fails, Clears };
+// Items that share a run name the same frames; its rows are made once.
+// `own_end`: the last frame's script is the object's own frame row (a run
+// whose ending comes from another object).
+enum class Outcome { Fails, Clears, Own };
 constexpr Outcome fails = Outcome::Fails;
 constexpr Outcome clears = Outcome::Clears;
+constexpr Outcome own_end = Outcome::Own;
 struct Reaction {
     std::string item;
     int first, last;
@@ -305,6 +314,10 @@ private:
 // frames 1 (closed), 2 (the item to pick up), 3 (empty).
 ObjectRules& item_store(Stage& st, std::string className, std::string itemKey,
                         Here at = {});
+
+// The same with a frame before it: frame 1 takes main_st and plays on at
+// once, 2 is closed, 3 offers the item, 4 is empty.
+ObjectRules& item_box(Stage& st, std::string className, std::string itemKey, Here at = {});
 
 // Checks every name of the book against the timelines and the item table and
 // resolves them. Throws engine::TimelineError "file:line: object row: fault".

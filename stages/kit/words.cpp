@@ -1,4 +1,6 @@
 // The builders of the table words and rows.
+#include <algorithm>
+#include <stdexcept>
 #include <string_view>
 
 #include "stages/kit/rules.h"
@@ -8,12 +10,19 @@ namespace hc::stages {
 // --- names ---------------------------------------------------------------------
 
 std::string Target::text() const {
+    std::string outer;
     switch (kind) {
-    case Kind::Self: return "itself";
-    case Kind::Child: return "child '" + name + "'";
-    case Kind::Sibling: return "sibling '" + name + "'";
+    case Kind::Self: outer = "itself"; break;
+    case Kind::Child: outer = "child '" + name + "'"; break;
+    case Kind::Sibling: outer = "sibling '" + name + "'"; break;
     }
-    return "";
+    return inner.empty() ? outer : "child '" + inner + "' of " + outer;
+}
+
+Target child_of(Target of, std::string name) {
+    if (!of.inner.empty()) throw std::invalid_argument("child_of reaches one level below a target");
+    of.inner = std::move(name);
+    return of;
 }
 
 Target sibling(std::string name) {
@@ -141,15 +150,15 @@ Word make_timer(double seconds) {
     return w;
 }
 
-Word hide(std::string child) {
+Word hide(Target object) {
     Word w = word(Word::Op::Hide);
-    w.target = Target(std::move(child));
+    w.target = std::move(object);
     return w;
 }
 
-Word show(std::string child) {
+Word show(Target object) {
     Word w = word(Word::Op::Show);
-    w.target = Target(std::move(child));
+    w.target = std::move(object);
     return w;
 }
 
@@ -164,6 +173,13 @@ Word add(Ref ref, int delta) {
     Word w = word(Word::Op::Add);
     w.ref = std::move(ref);
     w.value = delta;
+    return w;
+}
+
+Word draw(Ref ref, int count) {
+    Word w = word(Word::Op::Draw);
+    w.ref = std::move(ref);
+    w.value = count;
     return w;
 }
 
@@ -242,9 +258,14 @@ ObjectRules& Stage::character(std::string className, double delay, std::vector<R
     ObjectRules& o = object(std::move(className), at);
     o.character = true;
     o.frame(1, {stop, take_main, arm("cl_1"), make_timer(delay)}, at);
-    for (const Reaction& r : feeds) {
+    for (std::size_t i = 0; i < feeds.size(); ++i) {
+        const Reaction& r = feeds[i];
+        const bool shared = std::any_of(feeds.begin(), feeds.begin() + static_cast<std::ptrdiff_t>(i), [&](const Reaction& e) {
+            return e.first == r.first && e.last == r.last && e.outcome == r.outcome;
+        });
+        if (shared) continue;
         if (r.last > r.first) o.frames(r.first, r.last - 1, {stop, start_timer}, at);
-        o.frame(r.last, {stop, r.outcome == clears ? game_clear : game_over}, at);
+        if (r.outcome != own_end) o.frame(r.last, {stop, r.outcome == clears ? game_clear : game_over}, at);
     }
     for (const Reaction& r : feeds)
         if (!r.item.empty()) o.press("cl_1", {1}, selected(r.item), {feed(r.item, r.first)}, at);
@@ -256,6 +277,16 @@ ObjectRules& Stage::still(std::string className, Here at) {
     o.stageObject = false;
     o.every_other_frame({stop}, at);
     return o;
+}
+
+ObjectRules& item_box(Stage& st, std::string className, std::string itemKey, Here at) {
+    return st.object(std::move(className), at)
+        .frame(1, {take_main, play_on}, at)
+        .frame(2, {stop, arm("cl_1")}, at)
+        .frame(3, {stop, arm("cl_2")}, at)
+        .frame(4, {stop}, at)
+        .press("cl_1", {2}, {step}, at)
+        .press("cl_2", {3}, {pick_up(std::move(itemKey)), step}, at);
 }
 
 Stage& StageBook::stage(int number, Here at) {

@@ -127,6 +127,22 @@ TEST_F(KitRows, TheFirstRowThatHoldsRunsAndNoLaterOne) {
     EXPECT_EQ(probe->currentFrame(), 3);
 }
 
+// A draw is a whole number below its count, every one of them possible.
+TEST_F(KitRows, ADrawGivesEachWholeNumberBelowItsCount) {
+    make([](ObjectRules& o) { o.press("cl_1", {1}, {draw(flag("st001_01_flg"), 3)}); });
+    std::vector<int> seen(4, 0);
+    for (int i = 0; i < 300; ++i) {
+        probe->press("cl_1");
+        const int v = f.clipAt("r509/st001mc").intVar("st001_01_flg");
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        ++seen[static_cast<std::size_t>(v)];
+    }
+    EXPECT_GT(seen[0], 60);
+    EXPECT_GT(seen[1], 60);
+    EXPECT_GT(seen[2], 60);
+}
+
 struct CondCase {
     const char* label;
     Cond cond;
@@ -325,7 +341,7 @@ constexpr const char* kCheckTimelines = R"({"classes": {
                 {"frames": 1, "name": "cl_1", "hotspot": "rect", "w": 50, "h": 50},
                 {"frames": [2, 3], "name": "cl_2", "hotspot": "rect", "w": 50, "h": 50},
                 {"frames": [1, 3], "name": "lid", "clip": "tst_lid"}]}]},
-  "tst_lid": {"frames": 2},
+  "tst_lid": {"frames": 2, "layers": [{"name": "k", "spans": [{"frames": [1, 2], "name": "knob", "shape": "rect", "w": 4, "h": 4}]}]},
   "tst_chara": {"frames": 4, "layers": [{"name": "h", "spans": [{"frames": 1, "name": "cl_1", "hotspot": "rect", "w": 50, "h": 50}]}]},
   "tst_loose": {"frames": 1}
 }})";
@@ -426,6 +442,24 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"FeedTableFrameOutsideTheCharacter",
                   [](StageBook& b) { st(b).character("tst_chara", kDelayLate, {{"grapes", 2, 5, clears}}); },
                   {"frame 5 is outside the 4 frames of tst_chara"}},
+        CheckCase{"ReachesIntoAChildAndDraws", [](StageBook& b) {
+                      box(st(b)).frame(3, {hide(child_of("lid", "knob")), show(child_of(sibling("chara"), "cl_1")),
+                                           draw(field("count"), 6)});
+                  }, {}},
+        CheckCase{"ChildOfAChildUnknown", [](StageBook& b) { box(st(b)).frame(3, {show(child_of("lid", "knobs"))}); },
+                  {"no child 'knobs' in tst_lid"}},
+        CheckCase{"ChildOfAPicture", [](StageBook& b) { box(st(b)).frame(3, {show(child_of("cl_2", "knob"))}); },
+                  {"child 'cl_2' of tst_box (stages/tst.json) is no clip"}},
+        CheckCase{"DrawFromNoValues", [](StageBook& b) { box(st(b)).frame(3, {draw(field("count"), 0)}); },
+                  {"a draw needs at least one value"}},
+        CheckCase{"DrawIntoAnUndeclaredField", [](StageBook& b) { box(st(b)).frame(3, {draw(field("num"), 2)}); },
+                  {"field 'num' is not declared by tst_box"}},
+        CheckCase{"ItemsSharingOneRun", [](StageBook& b) {
+                      st(b).character("tst_chara", kDelayLate, {{"grapes", 2, 4, fails}, {"apple", 2, 4, fails}});
+                  }, {}},
+        CheckCase{"ARunEndedByItsOwnRow", [](StageBook& b) {
+                      st(b).character("tst_chara", kDelayLate, {{"grapes", 2, 4, own_end}}).frame(4, {stop});
+                  }, {}},
         CheckCase{"StageWithoutContainer", [](StageBook& b) { b.stage(2).still("tst_lid"); },
                   {"stage 2", "frame 7 of r509_1 holds no stage container st001mc"}}),
     [](const auto& info) {
