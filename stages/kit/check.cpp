@@ -38,6 +38,7 @@ struct Checker {
     const ObjectRules* obj = nullptr;
     const ClipClass* cls = nullptr;
     const ClipClass* container = nullptr;
+    const ObjectRules* containerRules = nullptr;  // the container's own tables, if any
     std::string row;
     Place at;
 
@@ -71,6 +72,18 @@ struct Checker {
             return out;
         }
         if (t.kind == Target::Kind::Self) return {cls};
+        if (t.kind == Target::Kind::Holder) {
+            std::vector<const ClipClass*> out;
+            for (const auto& [name, c] : lib.classes())
+                for (const auto& layer : c->layers)
+                    for (const auto& span : layer.spans)
+                        if (span.kind == engine::ChildKind::Clip && span.clipClass == cls->name &&
+                            std::find(out.begin(), out.end(), c.get()) == out.end())
+                            out.push_back(c.get());
+            if (out.empty()) fail("its holder is named, but no class holds " + where(*cls));
+            return out;
+        }
+        if (t.kind == Target::Kind::SiblingNamedIn) fail(t.text() + " can only give a position");
         const ClipClass& owner = t.kind == Target::Kind::Child ? *cls : *container;
         const auto spans = spansNamed(owner, t.name);
         if (spans.empty()) fail("no child '" + t.name + "' in " + where(owner));
@@ -99,6 +112,14 @@ struct Checker {
             return;
         }
         if (t.kind == Target::Kind::Self) return;
+        if (t.kind == Target::Kind::Holder) {
+            classesOf(t);
+            return;
+        }
+        if (t.kind == Target::Kind::SiblingNamedIn) {
+            textField(field(t.name));
+            return;
+        }
         const ClipClass& owner = t.kind == Target::Kind::Child ? *cls : *container;
         if (spansNamed(owner, t.name).empty()) fail("no child '" + t.name + "' in " + where(owner));
     }
@@ -121,6 +142,15 @@ struct Checker {
         }
     }
 
+    // A field declared with a text as its first value.
+    void textField(const Ref& r) const {
+        if (r.kind != Ref::Kind::Field) fail("'" + r.name + "' is no field, so it holds no text");
+        ref(r);
+        for (const ClipClass* c : classesOf(r.target))
+            if (!std::holds_alternative<std::string>(c->fields.at(r.name)))
+                fail("field '" + r.name + "' of " + where(*c) + " holds no text");
+    }
+
     int item(const std::string& key) const {
         auto it = items.find(key);
         if (it == items.end()) fail("no item with the key '" + key + "' in the item table");
@@ -131,7 +161,11 @@ struct Checker {
         Cond::Node& n = c.node();
         switch (n.kind) {
         case Cond::Kind::Selected: n.itemId = item(n.item); break;
-        case Cond::Kind::Compare: ref(n.ref); break;
+        case Cond::Kind::Compare:
+            if (n.isText) textField(n.ref);
+            else ref(n.ref);
+            break;
+        case Cond::Kind::Shown: objectNamed(n.target); break;
         case Cond::Kind::Hook:
             if (n.hookName.empty() || !n.hook) fail("a check needs a name and a hook");
             break;
@@ -189,6 +223,20 @@ struct Checker {
                 break;
             case Op::Call:
                 if (w.name.empty() || !w.hook) fail("a call needs a name and a hook");
+                break;
+            case Op::GoField: ref(w.ref); break;
+            case Op::TakeName:
+                textField(w.ref);
+                objectNamed(w.target);
+                break;
+            case Op::AddClip:
+                if (!lib.find(w.name)) fail("adds a clip of '" + w.name + "', which has no timeline");
+                objectNamed(w.target);
+                if (!w.link.empty() &&
+                    (!containerRules || std::find(containerRules->links.begin(), containerRules->links.end(), w.link) ==
+                                            containerRules->links.end()))
+                    fail("link '" + w.link + "' is not declared by the tables of the stage container " +
+                         where(*container));
                 break;
             default: break;
             }
@@ -277,6 +325,14 @@ void placedUnder(const engine::TimelineLibrary& lib, const ClipClass& cls, std::
                 if (const ClipClass* c = lib.find(span.clipClass)) placedUnder(lib, *c, out);
 }
 
+void addedClips(const engine::TimelineLibrary& lib, const Words& ws, std::set<std::string>& out) {
+    for (const Word& w : ws) {
+        if (w.op == Word::Op::AddClip && out.insert(w.name).second)
+            if (const ClipClass* c = lib.find(w.name)) placedUnder(lib, *c, out);
+        addedClips(lib, w.then, out);
+    }
+}
+
 }  // namespace
 
 void checkStages(StageBook& book, const engine::TimelineLibrary& library, const std::vector<shell::ItemDef>& items) {
@@ -284,7 +340,7 @@ void checkStages(StageBook& book, const engine::TimelineLibrary& library, const 
     ids.clear();
     for (const auto& d : items) ids[d.key] = d.id;
 
-    Checker check{library, ids, nullptr, nullptr, nullptr, {}, {}};
+    Checker check{library, ids, nullptr, nullptr, nullptr, nullptr, {}, {}};
     std::map<std::string, const ObjectRules*> seen;
     for (auto& [number, stage] : book.stages()) {
         check.at = stage->place();
@@ -295,6 +351,14 @@ void checkStages(StageBook& book, const engine::TimelineLibrary& library, const 
                        " holds no stage container " + kContainerName);
         std::set<std::string> placed{container->name};
         placedUnder(library, *container, placed);
+        // Clips the stage's words add at play count as placed, with what they hold.
+        check.containerRules = nullptr;
+        for (auto& o : stage->objects()) {
+            if (o->className() == container->name) check.containerRules = o.get();
+            for (const auto& rows : {&o->frameRows, &o->defaultRows})
+                for (const FrameRow& r : *rows) addedClips(library, r.words, placed);
+            for (const PressRow& r : o->pressRows) addedClips(library, r.effects, placed);
+        }
 
         for (auto& o : stage->objects()) {
             check.at = o->place();

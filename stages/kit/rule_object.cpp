@@ -125,6 +125,8 @@ bool RuleObject::fits(const Words& effects) const {
 }
 
 void RuleObject::run(const Words& words) {
+    // A word may take the object off the display; it lives to the end of its words.
+    const auto keep = weak_from_this().lock();
     for (const Word& w : words) runWord(w);
 }
 
@@ -134,6 +136,11 @@ engine::DisplayObject& RuleObject::objectOf(const Target& t) const {
     case Target::Kind::Self: break;
     case Target::Kind::Child: outer = &child(t.name); break;
     case Target::Kind::Sibling: outer = &container().child(t.name); break;
+    case Target::Kind::SiblingNamedIn: outer = &container().child(readText(field(t.name))); break;
+    case Target::Kind::Holder:
+        outer = parent();
+        if (!outer) throw engine::ContentError(describeRow(*this, "no clip holds it"));
+        break;
     }
     if (t.inner.empty()) return *outer;
     auto* holder = dynamic_cast<engine::Container*>(outer);
@@ -210,6 +217,29 @@ void RuleObject::runWord(const Word& w) {
     case Op::PageRight: main().right_mf(); break;
     case Op::PageSnap: main().st_mc_mov_clear(); break;
     case Op::Call: w.hook(*this); break;
+    case Op::GoField: {
+        const int f = read(w.ref);
+        if (f < 1 || f > totalFrames())
+            throw engine::ContentError(describeRow(*this, "'" + w.ref.name + "' holds frame " + std::to_string(f) +
+                                                              ", outside its " + std::to_string(totalFrames()) + " frames"));
+        gotoAndStop(f);
+        break;
+    }
+    case Op::TakeName: objectOf(w.ref.target).setVar(w.ref.name, objectOf(w.target).name); break;
+    case Op::AddClip: {
+        engine::Container& mc = container();
+        const engine::DisplayObject& at = objectOf(w.target);
+        std::shared_ptr<engine::Clip> clip = runtime()->create(w.name);
+        if (!w.link.empty())
+            if (auto* owner = dynamic_cast<RuleObject*>(&mc)) owner->linked[w.link] = clip;
+        clip->x = at.x;
+        clip->y = at.y;
+        mc.addChild(clip);
+        break;
+    }
+    case Op::RemoveSelf:
+        if (parent()) parent()->removeChild(*this);
+        break;
     case Op::Draw: write(w.ref, static_cast<int>(std::floor(runtime()->random().next() * w.value))); break;
     }
 }
@@ -224,7 +254,9 @@ bool RuleObject::holds(const Cond& c) const {
         return game.item_s < 0 || game.item_s >= shell::kSlotCount ||
                !game.itemh_arr[static_cast<std::size_t>(game.item_s)];
     }
+    case Cond::Kind::Shown: return objectOf(n.target).visible;
     case Cond::Kind::Compare: {
+        if (n.isText) return (readText(n.ref) == n.text) == (n.op == Cond::Op::Eq);
         const int v = read(n.ref);
         switch (n.op) {
         case Cond::Op::Eq: return v == n.value;
@@ -253,6 +285,14 @@ int RuleObject::read(const Ref& r) const {
     return 0;
 }
 
+std::string RuleObject::readText(const Ref& r) const {
+    const engine::DisplayObject& owner = objectOf(r.target);
+    auto it = owner.vars.find(r.name);
+    if (it == owner.vars.end() || !std::holds_alternative<std::string>(it->second))
+        throw engine::ContentError(describeRow(*this, "'" + r.name + "' holds no text"));
+    return std::get<std::string>(it->second);
+}
+
 void RuleObject::write(const Ref& r, int value) {
     engine::DisplayObject& owner = r.kind == Ref::Kind::Flag ? container() : objectOf(r.target);
     // A flag declared true/false stays one, so dumps keep showing it as such.
@@ -262,6 +302,10 @@ void RuleObject::write(const Ref& r, int value) {
 }
 
 void RuleObject::describe(engine::FieldSink& out) const {
+    for (const std::string& l : rules_->links) {
+        auto it = linked.find(l);
+        out.fieldObject(l, it == linked.end() ? nullptr : it->second.lock().get());
+    }
     if (!rules_->stageObject) return;
     out.fieldObject("main_st", main_st);
     if (rules_->character) out.field("item_num", item_num);

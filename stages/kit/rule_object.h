@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     int item_num = 0;
     // The one-shot timer of make_timer (null before it is made).
     std::shared_ptr<engine::Timer> timer;
+    // The clips its declared links refer to (a link whose clip is gone reads null).
+    std::map<std::string, std::weak_ptr<engine::DisplayObject>> linked;
 
     const ObjectRules& rules() const { return *rules_; }
     void describe(engine::FieldSink& out) const override;
@@ -55,6 +58,7 @@ private:
     void runWord(const Word& w);
     bool holds(const Cond& c) const;
     int read(const Ref& r) const;
+    std::string readText(const Ref& r) const;
     void write(const Ref& r, int value);
     // Whether the row's stores fit, slot by slot in the row's own order.
     bool fits(const Words& effects) const;

@@ -33,12 +33,22 @@
 //   pick_up({"a", "b"}) (one item sound, both items), store("key") (no sound),
 //   item_sound, use_up, deselect, turn_into("key"), feed("key", F),
 //   end_play (game_overclear), game_clear, game_over, game_over_top,
-//   page_left, page_right, page_snap, call(name, hook).
+//   page_left, page_right, page_snap, call(name, hook),
+//   go(field("n")) (the frame a field holds), take_name(field("n"), target)
+//   (a text field := the target's instance name), add_clip("class", at,
+//   "link") (a new clip on top of the stage container, at the position of
+//   `at`, kept in the container's link), remove_self.
 // Targets: "name" is a child of the object, sibling("name") a named child of
-// the stage container, child_of(target, "name") a named child of either. Frames: a number, or a label of the class's timeline.
+// the stage container, child_of(target, "name") a named child of either,
+// sibling_named_in("f") the sibling whose name the object's text field f
+// holds, holder the clip that holds the object. Frames: a number, or a
+// label of the class's timeline.
 // Conditions: always / otherwise, selected("key"), nothing_selected,
 // flag("n") == v (also != < <= > >=), field("n"), field(target, "n"),
-// frame_of(target), && || !, check(name, hook).
+// field("n") == "text" (also !=), frame_of(target), shown(target),
+// && || !, check(name, hook).
+// A stage container with tables of its own is st.container("class"); its
+// .link("n") declares a field that refers to a clip (shown in dumps).
 #pragma once
 
 #include <functional>
@@ -74,7 +84,7 @@ struct FrameRef {
 
 // Whose frame, child or field a word or a condition means.
 struct Target {
-    enum class Kind { Self, Child, Sibling };
+    enum class Kind { Self, Child, Sibling, SiblingNamedIn, Holder };
     Target() = default;
     Target(const char* child) : kind(Kind::Child), name(child) {}  // NOLINT: a child by its name
     Target(std::string child) : kind(Kind::Child), name(std::move(child)) {}  // NOLINT
@@ -87,6 +97,11 @@ struct Target {
 Target sibling(std::string name);
 // A named child of another target (a picture inside a sibling object).
 Target child_of(Target of, std::string name);
+// The child of the stage container whose instance name the object's own text
+// field `textField` holds at that moment.
+Target sibling_named_in(std::string textField);
+// The clip that holds the object (a box for the animation inside it).
+extern const Target holder;
 
 // A readable value: a stage flag, a field of an object, or a clip's frame.
 struct Ref {
@@ -107,7 +122,7 @@ using Test = std::function<bool(RuleObject&)>;
 
 class Cond {
 public:
-    enum class Kind { Always, Selected, NothingSelected, Compare, And, Or, Not, Hook };
+    enum class Kind { Always, Selected, NothingSelected, Compare, And, Or, Not, Hook, Shown };
     enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
     struct Node {
         Kind kind = Kind::Always;
@@ -115,6 +130,9 @@ public:
         Ref ref;           // Compare
         Op op = Op::Eq;
         int value = 0;
+        bool isText = false;      // Compare: a text field against `text`
+        std::string text;
+        Target target;            // Shown
         std::vector<Cond> parts;  // And, Or, Not
         std::string hookName;
         Test hook;
@@ -140,6 +158,10 @@ Cond operator<(const Ref& r, int v);
 Cond operator<=(const Ref& r, int v);
 Cond operator>(const Ref& r, int v);
 Cond operator>=(const Ref& r, int v);
+Cond operator==(const Ref& r, const char* text);
+Cond operator!=(const Ref& r, const char* text);
+// The target is visible (its own switch, as scripts set it).
+Cond shown(Target object);
 Cond operator&&(const Cond& a, const Cond& b);
 Cond operator||(const Cond& a, const Cond& b);
 Cond operator!(const Cond& a);
@@ -152,13 +174,15 @@ struct Word {
     enum class Op {
         Stop, PlayOn, TakeMain, Arm, MakeTimer, StartTimer, StopTimer, Hide, Show, Set, Add,
         Go, PlayFrom, Step, StepBack, When, PickUp, Store, ItemSound, UseUp, Deselect, TurnInto,
-        Feed, EndPlay, GameClear, GameOver, GameOverTop, PageLeft, PageRight, PageSnap, Call, Draw
+        Feed, EndPlay, GameClear, GameOver, GameOverTop, PageLeft, PageRight, PageSnap, Call, Draw,
+        GoField, TakeName, AddClip, RemoveSelf
     };
     Op op = Op::Stop;
     Target target;
-    std::string name;                // Arm: hotspot; Call: hook name
+    std::string name;                // Arm: hotspot; Call: hook name; AddClip: class
+    std::string link;                // AddClip: the container's link that keeps the clip
     FrameRef frame = 0;              // Go, PlayFrom, Feed
-    Ref ref;                         // Set, Add
+    Ref ref;                         // Set, Add, Draw, GoField, TakeName
     int value = 0;                   // Set, Add; Draw: how many values
     double seconds = 0;              // MakeTimer
     std::vector<std::string> items;  // PickUp, Store, TurnInto, Feed
@@ -172,7 +196,8 @@ struct Word {
 using Words = std::vector<Word>;
 
 extern const Word stop, play_on, take_main, start_timer, stop_timer, step, step_back, item_sound,
-    use_up, deselect, end_play, game_clear, game_over, game_over_top, page_left, page_right, page_snap;
+    use_up, deselect, end_play, game_clear, game_over, game_over_top, page_left, page_right, page_snap,
+    remove_self;
 Word arm(std::string hotspot);
 Word make_timer(double seconds);
 Word hide(Target object);
@@ -193,6 +218,14 @@ Word store(std::string itemKey);
 Word turn_into(std::string itemKey);
 Word feed(std::string itemKey, FrameRef firstFrame);
 Word call(std::string name, Hook hook);
+// Go to the frame that an int field holds at that moment.
+Word go(Ref frameField);
+// A text field := the instance name of `of` (the object itself by default).
+Word take_name(Ref textField, Target of = {});
+// A new clip of `className` at the position (x, y) of `at`, added to the
+// stage container as its topmost child and kept in the container's `link`
+// (declared by its tables; empty: kept nowhere).
+Word add_clip(std::string className, Target at, std::string link = "");
 
 // --- tables ----------------------------------------------------------------------
 
@@ -261,6 +294,10 @@ public:
     const std::string& className() const { return className_; }
     int stage() const { return stage_; }
     const Place& place() const { return at_; }
+    // Declares a field that refers to a clip, null until a word sets it.
+    ObjectRules& link(std::string name);
+    std::vector<std::string> links;
+
     // A stage object shows main_st in dumps; a plain picture clip does not.
     bool stageObject = true;
     bool character = false;
@@ -288,6 +325,11 @@ public:
                            Here at = {});
     // A picture clip that rests on whatever frame it is sent to.
     ObjectRules& still(std::string className, Here at = {});
+    // The stage container's own tables (it takes no main_st).
+    ObjectRules& container(std::string className, Here at = {});
+    // A clip that plays inside an object or over the scene, as its rows say;
+    // it takes no main_st.
+    ObjectRules& animation(std::string className, Here at = {});
 
     int number() const { return number_; }
     const Place& place() const { return at_; }

@@ -15,6 +15,8 @@ std::string Target::text() const {
     case Kind::Self: outer = "itself"; break;
     case Kind::Child: outer = "child '" + name + "'"; break;
     case Kind::Sibling: outer = "sibling '" + name + "'"; break;
+    case Kind::SiblingNamedIn: outer = "the sibling named in '" + name + "'"; break;
+    case Kind::Holder: outer = "its holder"; break;
     }
     return inner.empty() ? outer : "child '" + inner + "' of " + outer;
 }
@@ -31,6 +33,19 @@ Target sibling(std::string name) {
     t.name = std::move(name);
     return t;
 }
+
+Target sibling_named_in(std::string textField) {
+    Target t;
+    t.kind = Target::Kind::SiblingNamedIn;
+    t.name = std::move(textField);
+    return t;
+}
+
+const Target holder = [] {
+    Target t;
+    t.kind = Target::Kind::Holder;
+    return t;
+}();
 
 Ref flag(std::string name) { return {Ref::Kind::Flag, {}, std::move(name)}; }
 Ref field(std::string name) { return {Ref::Kind::Field, {}, std::move(name)}; }
@@ -93,6 +108,22 @@ Cond operator<(const Ref& r, int v) { return compare(r, Cond::Op::Lt, v); }
 Cond operator<=(const Ref& r, int v) { return compare(r, Cond::Op::Le, v); }
 Cond operator>(const Ref& r, int v) { return compare(r, Cond::Op::Gt, v); }
 Cond operator>=(const Ref& r, int v) { return compare(r, Cond::Op::Ge, v); }
+Cond operator==(const Ref& r, const char* text) {
+    Cond c = compare(r, Cond::Op::Eq, 0);
+    c.node().isText = true;
+    c.node().text = text;
+    return c;
+}
+Cond operator!=(const Ref& r, const char* text) {
+    Cond c = r == text;
+    c.node().op = Cond::Op::Ne;
+    return c;
+}
+Cond shown(Target object) {
+    Cond c = make(Cond::Kind::Shown);
+    c.node().target = std::move(object);
+    return c;
+}
 Cond operator&&(const Cond& a, const Cond& b) { return join(Cond::Kind::And, {a, b}); }
 Cond operator||(const Cond& a, const Cond& b) { return join(Cond::Kind::Or, {a, b}); }
 Cond operator!(const Cond& a) { return join(Cond::Kind::Not, {a}); }
@@ -137,6 +168,7 @@ const Word game_over_top = word(Word::Op::GameOverTop);
 const Word page_left = word(Word::Op::PageLeft);
 const Word page_right = word(Word::Op::PageRight);
 const Word page_snap = word(Word::Op::PageSnap);
+const Word remove_self = word(Word::Op::RemoveSelf);
 
 Word arm(std::string hotspot) {
     Word w = word(Word::Op::Arm);
@@ -215,6 +247,27 @@ Word call(std::string name, Hook hook) {
     return w;
 }
 
+Word go(Ref frameField) {
+    Word w = word(Word::Op::GoField);
+    w.ref = std::move(frameField);
+    return w;
+}
+
+Word take_name(Ref textField, Target of) {
+    Word w = word(Word::Op::TakeName);
+    w.ref = std::move(textField);
+    w.target = std::move(of);
+    return w;
+}
+
+Word add_clip(std::string className, Target at, std::string link) {
+    Word w = word(Word::Op::AddClip);
+    w.name = std::move(className);
+    w.target = std::move(at);
+    w.link = std::move(link);
+    return w;
+}
+
 // --- tables ----------------------------------------------------------------------
 
 ObjectRules& ObjectRules::frame(FrameRef f, Words words, Here at) {
@@ -240,6 +293,11 @@ ObjectRules& ObjectRules::press(std::string hotspot, std::vector<FrameRef> actsI
 ObjectRules& ObjectRules::press(std::string hotspot, std::vector<FrameRef> actsIn, Words effects,
                                 Here at) {
     return press(std::move(hotspot), std::move(actsIn), always, std::move(effects), at);
+}
+
+ObjectRules& ObjectRules::link(std::string name) {
+    links.push_back(std::move(name));
+    return *this;
 }
 
 const FrameRow* ObjectRules::rowOf(int frame) const {
@@ -287,6 +345,18 @@ ObjectRules& item_box(Stage& st, std::string className, std::string itemKey, Her
         .frame(4, {stop}, at)
         .press("cl_1", {2}, {step}, at)
         .press("cl_2", {3}, {pick_up(std::move(itemKey)), step}, at);
+}
+
+ObjectRules& Stage::container(std::string className, Here at) {
+    ObjectRules& o = object(std::move(className), at);
+    o.stageObject = false;
+    return o;
+}
+
+ObjectRules& Stage::animation(std::string className, Here at) {
+    ObjectRules& o = object(std::move(className), at);
+    o.stageObject = false;
+    return o;
 }
 
 Stage& StageBook::stage(int number, Here at) {

@@ -336,7 +336,7 @@ constexpr const char* kCheckTimelines = R"({"classes": {
   "r509_1": {"frames": 7, "layers": [{"name": "s", "spans": [{"frames": 6, "name": "st001mc", "clip": "tst_mc"}]}]},
   "tst_mc": {"frames": 1, "fields": {"tst_flg": 0},
              "layers": [{"name": "o", "spans": [{"frames": 1, "clip": "tst_box"}, {"frames": 1, "name": "chara", "clip": "tst_chara"}]}]},
-  "tst_box": {"frames": 3, "fields": {"count": 0}, "labels": {"open": 2},
+  "tst_box": {"frames": 3, "fields": {"count": 0, "who": ""}, "labels": {"open": 2},
               "layers": [{"name": "h", "spans": [
                 {"frames": 1, "name": "cl_1", "hotspot": "rect", "w": 50, "h": 50},
                 {"frames": [2, 3], "name": "cl_2", "hotspot": "rect", "w": 50, "h": 50},
@@ -460,6 +460,30 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ARunEndedByItsOwnRow", [](StageBook& b) {
                       st(b).character("tst_chara", kDelayLate, {{"grapes", 2, 4, own_end}}).frame(4, {stop});
                   }, {}},
+        CheckCase{"NamesAndClipsAddedAtPlay", [](StageBook& b) {
+                      box(st(b)).frame(3, {take_name(field("who"), "lid"), when(field("who") == "lid", {stop}),
+                                           when(shown("lid"), {add_clip("tst_loose", sibling_named_in("who"), "fx")})});
+                      st(b).container("tst_mc").link("fx").frame(1, {stop});
+                      st(b).object("tst_lid").frame(2, {go(holder, "open"), go(field(holder, "count"))});
+                      st(b).animation("tst_loose").frame(1, {stop, remove_self});
+                  }, {}},
+        CheckCase{"TextOfANumberField", [](StageBook& b) { box(st(b)).frame(3, {when(field("count") == "n1", {stop})}); },
+                  {"field 'count' of tst_box (stages/tst.json) holds no text"}},
+        CheckCase{"NameIntoANumberField", [](StageBook& b) { box(st(b)).frame(3, {take_name(field("count"))}); },
+                  {"field 'count' of tst_box (stages/tst.json) holds no text"}},
+        CheckCase{"AddedClipWithoutTimeline", [](StageBook& b) { box(st(b)).frame(3, {add_clip("tst_fx", Target{})}); },
+                  {"adds a clip of 'tst_fx', which has no timeline"}},
+        CheckCase{"AddedClipKeptInAnUndeclaredLink",
+                  [](StageBook& b) { box(st(b)).frame(3, {add_clip("tst_loose", Target{}, "fx")}); },
+                  {"link 'fx' is not declared by the tables of the stage container tst_mc"}},
+        CheckCase{"HolderOfAClassNoOneHolds", [](StageBook& b) {
+                      box(st(b)).frame(3, {add_clip("tst_loose", Target{})});
+                      st(b).object("tst_loose").frame(1, {go(holder, 1)});
+                  }, {"no class holds tst_loose"}},
+        CheckCase{"HolderFrameOutside", [](StageBook& b) { st(b).object("tst_lid").frame(2, {go(holder, 4)}); },
+                  {"frame 4 is outside the 3 frames of tst_box"}},
+        CheckCase{"ShownChildUnknown", [](StageBook& b) { box(st(b)).frame(3, {when(shown("lids"), {stop})}); },
+                  {"no child 'lids' in tst_box"}},
         CheckCase{"StageWithoutContainer", [](StageBook& b) { b.stage(2).still("tst_lid"); },
                   {"stage 2", "frame 7 of r509_1 holds no stage container st001mc"}}),
     [](const auto& info) {
