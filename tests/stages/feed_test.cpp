@@ -41,6 +41,12 @@ const std::string kStrawberry = kLogOpen + "sel 2\ntap %st005_04_178/cl_1\nsel 1
                                            "tick 32\ntap %st005_04_178/cl_3\n";  // slot 1
 const std::string kIceCream = "tap %st006_02_188/cl_1\ntap %st006_02_188/cl_2\n";  // slot 0
 
+const std::string kPumpkins = "tap %st013_01_247[0]/cl_1\ntap %st013_01_247[1]/cl_1\npage2\n"
+                              "tap %st013_01_247[2]/cl_1\ntap %st013_01_247[3]/cl_1\ntap %st013_01_247[4]/cl_1\n";
+const std::string kPepper = kPumpkins + "sel 0\ntap %st013_246/cl_1\nsel 1\ntap %st013_246/cl_2\nsel 2\n"
+                                        "tap %st013_246/cl_3\nsel 3\ntap %st013_246/cl_4\nsel 4\n"
+                                        "tap %st013_246/cl_5\ntap %st013_246/cl_6\npage1\n";  // slot 0
+
 class Feeds : public ::testing::TestWithParam<FeedCase> {};
 
 TEST_P(Feeds, EmptyTheBarAtOnceThenStepOnEachDelayToTheOverlay) {
@@ -98,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S5Axe", 5, kAxe, 0, "st005_03_chara_182", 2, 4, 3, "GameOver"},
         FeedCase{"S5Squirrel", 5, kLogOpen + "page1\n", 1, "st005_03_chara_182", 8, 10, 3, "GameOver"},
         FeedCase{"S5Lasso", 5, kLogOpen + "page1\n", 2, "st005_03_chara_182", 11, 13, 3, "GameOver"},
-        FeedCase{"S6IceCream", 6, kIceCream, 0, "st006_chara_189", 5, 7, 3, "GameClear"}),
+        FeedCase{"S6IceCream", 6, kIceCream, 0, "st006_chara_189", 5, 7, 3, "GameClear"},
+        FeedCase{"S13Pepper", 13, kPepper, 0, "st013_chara_248", 5, 7, 3, "GameClear"},
+        FeedCase{"S13RottenPumpkin", 13, kPumpkins + "page1\n", 0, "st013_chara_248", 2, 4, 3, "GameOver"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
