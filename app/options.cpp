@@ -59,8 +59,10 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--frame-log") o.frameLog = value();
         else if (a == "--seed") {
             const std::string v = value();
-            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 19)
-                throw std::invalid_argument("--seed needs a whole number, not '" + v + "'");
+            // Any 64-bit seed, as the monkey prints its sessions' seeds: up to 20 digits.
+            const bool digits = !v.empty() && v.size() <= 20 && v.find_first_not_of("0123456789") == std::string::npos;
+            const bool fits = digits && (v.size() < 20 || v <= "18446744073709551615");
+            if (!fits) throw std::invalid_argument("--seed needs a whole number, not '" + v + "'");
             o.seed = std::stoull(v);
         } else if (a == "--stage") {
             const std::string v = value();

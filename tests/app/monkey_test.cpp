@@ -103,6 +103,14 @@ TEST(Monkey, APlantedBreakExitsFourWithAScriptThatReplaysIt) {
     EXPECT_TRUE(std::any_of(s["items"].begin(), s["items"].end(), [](const json& id) { return id != 0; })) << s;
 }
 
+TEST(Monkey, EverySeedItPrintsIsTakenBack) {
+    // A session's seed is any 64-bit number; the replay line must be accepted.
+    for (const char* seed : {"0", "13877614986023876344", "18446744073709551615"})
+        EXPECT_EQ(runHeadless("", {"--seed", seed}).exitCode, 0) << seed;
+    for (const char* seed : {"18446744073709551616", "99999999999999999999", "123456789012345678901", "-1", ""})
+        EXPECT_EQ(runHeadless("", {"--seed", seed}).exitCode, 2) << seed;
+}
+
 TEST(Monkey, StepsAreCountedAndNeedHeadlessPlay) {
     for (const auto& args : std::vector<std::vector<std::string>>{{"--monkey", "0"}, {"--monkey", "many"},
                                                                   {"--monkey", "1000000001"},
