@@ -49,6 +49,7 @@ Game::~Game() {
 
 void Game::frame(bool pollNetwork) {
     if (pollNetwork) ctx_.http.poll();
+    ctx_.store.poll();
     ctx_.audio.pollCompletions(1.0 / engine::kFrameRate);
     runtime_.step();
 }

@@ -18,6 +18,7 @@
 #include "app/settings.h"
 #include "app/stage_pictures.h"
 #include "platform/curl_http.h"
+#include "platform/desktop/background_store.h"
 #include "platform/desktop/desktop_loop.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/sdl_device.h"
@@ -202,12 +203,13 @@ int main(int argc, char** argv) {
 
     // Desktop play.
     platform::ReportingStore reportingStore(fileStore, std::cerr);
+    platform::desktop::BackgroundStore store(reportingStore);
     std::unique_ptr<platform::desktop::SdlAudio> audio;
     platform::desktop::SdlUrlOpener urls;
     std::unique_ptr<Game> game;
     try {
         audio = std::make_unique<platform::desktop::SdlAudio>(soundDir);
-        game = std::make_unique<Game>(*assets, Services{*audio, reportingStore, curl, urls, device}, ads, settings, seed);
+        game = std::make_unique<Game>(*assets, Services{*audio, store, curl, urls, device}, ads, settings, seed);
     } catch (const std::exception& e) {
         std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
         return 1;

@@ -47,6 +47,19 @@ public:
     // Why the last read or write failed, for the player and for tests; empty
     // after a success or a missing store.
     virtual std::string lastError() const { return {}; }
+
+    // Starts a write without waiting for the disk: `written(ok)` runs once the
+    // values are durable (or the write failed), from poll() on the game thread.
+    // A store that writes fast writes at once and calls it before returning.
+    using Written = std::function<void(bool ok)>;
+    virtual void writeSoon(const std::string& store, const std::map<std::string, std::string>& values,
+                           Written written) {
+        written(write(store, values));
+    }
+    // Delivers the writes that finished since the last call.
+    virtual void poll() {}
+    // Waits for every write started, then delivers them.
+    virtual void settle() { poll(); }
 };
 
 struct HttpResult {

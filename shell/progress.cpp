@@ -34,25 +34,37 @@ void Progress::load() {
 void Progress::cleared(int stage) {
     if (stage >= clear_stage) {
         clear_stage = stage;
-        unsaved_ = true;
+        saving_->unsaved = true;
     }
-    if (unsaved_) save();
+    if (saving_->unsaved) save(false);
 }
 
 void Progress::flush() {
-    if (unsaved_) save();
+    try {
+        store_.settle();
+    } catch (...) {
+    }
+    if (saving_->unsaved) save(true);
 }
 
-void Progress::save() {
+void Progress::save(bool wait) {
     try {
         auto values = store_.read(kStoreName).value_or(std::map<std::string, std::string>{});
         // What another run stored meanwhile is kept if it is higher.
         if (auto it = values.find(kKey); it != values.end())
             if (auto v = parse(it->second, lastStage_)) clear_stage = std::max(clear_stage, *v);
         values[kKey] = std::to_string(clear_stage);
-        unsaved_ = !store_.write(kStoreName, values);
+        if (wait) {
+            ++saving_->newest;
+            saving_->unsaved = !store_.write(kStoreName, values);
+            return;
+        }
+        const int mine = ++saving_->newest;
+        store_.writeSoon(kStoreName, values, [saving = saving_, mine](bool ok) {
+            if (mine == saving->newest) saving->unsaved = !ok;
+        });
     } catch (...) {
-        unsaved_ = true;
+        saving_->unsaved = true;
     }
 }
 
