@@ -40,6 +40,16 @@ const std::string kLogOpen = kAxe + "page2\nsel 0\ntap %st005_01_175/cl_1\ntap %
 const std::string kStrawberry = kLogOpen + "sel 2\ntap %st005_04_178/cl_1\nsel 1\ntap %st005_04_178/cl_2\n"
                                            "tick 32\ntap %st005_04_178/cl_3\n";  // slot 1
 const std::string kIceCream = "tap %st006_02_188/cl_1\ntap %st006_02_188/cl_2\n";  // slot 0
+const std::string kMallet18 = "tap %st018_01_306/cl_2\n";  // slot 0
+const std::string kFrozenBread = kMallet18 + "tap %st018_03_307/cl_1\ntap %st018_03_307/cl_2\n";  // slot 1
+const std::string kBreadIn = kFrozenBread + "page2\nsel 0\n" +
+                             "tap r509/st001mc/box2/cl_1\ntick 9\ntap r509/st001mc/box2/cl_1\ntick 9\n"
+                             "tap r509/st001mc/box2/cl_1\ntick 9\ntap r509/st001mc/box2/cl_1\ntick 9\n"
+                             "tap r509/st001mc/box3/cl_1\ntick 9\n";  // counts 0, 4, 1 and the bread still in slot 1
+const std::string kThawedBread = kBreadIn + "sel 1\ntap r509/st001mc/box1/cl_1\ntap r509/st001mc/box1/cl_2\n"
+                                            "tick 31\ntap r509/st001mc/box1/cl_4\npage1\n";  // slot 1
+const std::string kBurntBread = kFrozenBread + "page2\nsel 1\ntap r509/st001mc/box1/cl_1\ntap r509/st001mc/box1/cl_2\n"
+                                               "tick 31\ntap r509/st001mc/box1/cl_3\npage1\n";  // slot 1
 
 const std::string kPumpkins = "tap %st013_01_247[0]/cl_1\ntap %st013_01_247[1]/cl_1\npage2\n"
                               "tap %st013_01_247[2]/cl_1\ntap %st013_01_247[3]/cl_1\ntap %st013_01_247[4]/cl_1\n";
@@ -106,7 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S5Lasso", 5, kLogOpen + "page1\n", 2, "st005_03_chara_182", 11, 13, 3, "GameOver"},
         FeedCase{"S6IceCream", 6, kIceCream, 0, "st006_chara_189", 5, 7, 3, "GameClear"},
         FeedCase{"S13Pepper", 13, kPepper, 0, "st013_chara_248", 5, 7, 3, "GameClear"},
-        FeedCase{"S13RottenPumpkin", 13, kPumpkins + "page1\n", 0, "st013_chara_248", 2, 4, 3, "GameOver"}),
+        FeedCase{"S13RottenPumpkin", 13, kPumpkins + "page1\n", 0, "st013_chara_248", 2, 4, 3, "GameOver"},
+        FeedCase{"S18ThawedBread", 18, kThawedBread, 1, "st018_318", 5, 7, 3, "GameClear"},
+        FeedCase{"S18BurntBread", 18, kBurntBread, 1, "st018_318", 2, 4, 3, "GameOver"},
+        FeedCase{"S18FrozenBread", 18, kFrozenBread, 1, "st018_318", 11, 13, 3, "GameOver"},
+        FeedCase{"S18Mallet", 18, kMallet18, 0, "st018_318", 14, 16, 3, "GameOver"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -8,52 +8,15 @@
 
 #include "tests/support/game_fixture.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/stage_play.h"
 
 namespace hc::test {
 namespace {
 
 using nlohmann::json;
 
-// The last step of a path without its "@" and "[k]" decorations.
-std::string lastStep(std::string path) {
-    path = path.substr(path.rfind('/') + 1);
-    if (!path.empty() && path[0] == '@') path.erase(0, 1);
-    if (auto b = path.find('['); b != std::string::npos) path.erase(b);
-    return path;
-}
-
-
-// Plays `steps` in stage n (every stage unlocked) and returns the answers of
-// the queries, the tap lines left out. Every tap must reach what it aims at,
-// so an arrow or a picture lying over a hotspot shows up here.
-std::vector<json> play(int stage, const std::string& steps) {
-    TempDir data;
-    std::ofstream(data.path() / "r509save.txt") << "clear_stage=29\n";
-    const std::string script =
-        std::string(kToSelect) + "tick\ntap r509/n_" + std::to_string(stage) + "\ntick\n" + expandSteps(steps);
-    HeadlessResult r = runHeadless(script, {"--data-dir", data.str()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::vector<json> answers;
-    for (const json& l : r.lines) {
-        if (l.is_object() && l.contains("tap")) {
-            const std::string aimed = l["tap"].get<std::string>();
-            EXPECT_TRUE(l["hit"].is_string() && lastStep(l["hit"].get<std::string>()) == lastStep(aimed))
-                << "tap " << aimed << " hit " << l["hit"].dump();
-            continue;
-        }
-        answers.push_back(l);
-    }
-    return answers;
-}
-
 json items(std::initializer_list<int> ids) { return json(std::vector<int>(ids)); }
 
-int itemGets(const json& events) {
-    int n = 0;
-    for (const json& e : events)
-        if (e.value("sound", "") == "ItemGet") ++n;
-    return n;
-}
 
 // --- the roads to each item ---------------------------------------------------
 
@@ -78,7 +41,7 @@ const std::string kIceCream = "tap %st006_02_188/cl_1\ntap %st006_02_188/cl_2\n"
 // --- feeding: see feed_test.cpp; what a character does without a feed ----------
 
 TEST(Stage04, CharacterIgnoresPressesWithNothingSelected) {
-    const auto a = play(4, kStool + "tap %st004_03_151/cl_1\nget %st004_03_151.frame\nstate\n");
+    const auto a = playStage(4, kStool + "tap %st004_03_151/cl_1\nget %st004_03_151.frame\nstate\n");
     EXPECT_EQ(a[0], 1);
     EXPECT_EQ(a[1]["items"], items({7, 0, 0, 0, 0}));
     EXPECT_EQ(a[1]["moveb_tf"], true);
@@ -87,7 +50,7 @@ TEST(Stage04, CharacterIgnoresPressesWithNothingSelected) {
 // --- stage 4 ---------------------------------------------------------------------
 
 TEST(Stage04, StoolMovesBetweenTheSpotsAndTheBarAnyNumberOfTimes) {
-    const auto a = play(4, kStool + "page2\nevents\n"
+    const auto a = playStage(4, kStool + "page2\nevents\n"
                                     // empty spot, nothing selected; grapes without stool or bird
                                     "tap %st004_01_146/cl_1\ntap %st004_04_148/cl_2\n"
                                     "events\nget %st004_04_148.frame\n"
@@ -115,7 +78,7 @@ TEST(Stage04, StoolMovesBetweenTheSpotsAndTheBarAnyNumberOfTimes) {
 }
 
 TEST(Stage04, BirdOnlyFromTheStoolAndOnlyOnce) {
-    const auto a = play(4, kStool + "page2\n"
+    const auto a = playStage(4, kStool + "page2\n"
                                     "tap %st004_01_146/cl_2\nstate\n"  // no stool under it yet
                                     "sel 0\ntap %st004_01_146/cl_1\ntap %st004_01_146/cl_2\n"
                                     "tick\ntap r509/item_mc0\n"          // the bird selected
@@ -133,7 +96,7 @@ TEST(Stage04, BirdOnlyFromTheStoolAndOnlyOnce) {
 }
 
 TEST(Stage04, BirdTakesTheGrapesDownAndAStoolThereStaysForGood) {
-    const auto a = play(4, kBird +
+    const auto a = playStage(4, kBird +
                                "tap %st004_01_146/cl_1\n"              // the stool back into slot 1
                                "sel 1\ntap %st004_04_148/cl_1\n"       // and under the grapes
                                "sel 0\ntap %st004_04_148/cl_2\nstate\n"
@@ -154,7 +117,7 @@ TEST(Stage04, BirdTakesTheGrapesDownAndAStoolThereStaysForGood) {
 // --- stage 5 ---------------------------------------------------------------------
 
 TEST(Stage05, ThreeCutsKeepTheAxeAndTheFourthGivesTwoItemsWithOneChime) {
-    const auto a = play(5, kAxe + "page2\n"
+    const auto a = playStage(5, kAxe + "page2\n"
                                   "tap %st005_01_175/cl_1\nget %st005_01_175.frame\n"  // no axe selected
                                   "sel 0\ntap %st005_01_175/cl_1\ntap %st005_01_175/cl_2\n"
                                   "tap %st005_01_175/cl_3\nstate\nget %st005_01_175.frame\n"
@@ -170,7 +133,7 @@ TEST(Stage05, ThreeCutsKeepTheAxeAndTheFourthGivesTwoItemsWithOneChime) {
 }
 
 TEST(Stage05, SquirrelWaitsForTheLassoAndTheAxeCutsTheRope) {
-    const auto a = play(5, kLogOpen +
+    const auto a = playStage(5, kLogOpen +
                                "sel 1\ntap %st005_04_178/cl_1\nstate\nget %st005_04_178.frame\n"  // squirrel too early
                                "sel 2\ntap %st005_04_178/cl_1\nget %st005_04_178.frame\n"
                                "sel 0\ntap %st005_04_178/cl_2\nstate\nget %st005_04_178.frame\n"
@@ -190,7 +153,7 @@ TEST(Stage05, SquirrelWaitsForTheLassoAndTheAxeCutsTheRope) {
 // --- stage 6 ---------------------------------------------------------------------
 
 TEST(Stage06, PressingTheCritterEmptyHandedFailsWithTheBarStillShown) {
-    const auto a = play(6, kIceCream +
+    const auto a = playStage(6, kIceCream +
                                "tick\ntap %st006_chara_189/cl_1\nstate\nget %st006_chara_189.frame\n"
                                "get r509/itemframe.visible\ntick 89\nstate\ntick\nstate\n"
                                "get %st006_chara_189.frame\nget %st006_chara_189.item_num\n");
@@ -207,7 +170,7 @@ TEST(Stage06, PressingTheCritterEmptyHandedFailsWithTheBarStillShown) {
 }
 
 TEST(Stage06, TheDogTakesTheIceCreamAndTheOverlayLiesAboveEverything) {
-    const auto a = play(6, kIceCream +
+    const auto a = playStage(6, kIceCream +
                                "page2\nsel 0\ntap %st006_01_185/cl_1\nstate\nget %st006_01_185.frame\n"
                                "tick 89\nstate\ntick\nstate\nget r509/adbt.index\n");
     ASSERT_EQ(a.size(), 5u);
@@ -221,7 +184,7 @@ TEST(Stage06, TheDogTakesTheIceCreamAndTheOverlayLiesAboveEverything) {
 }
 
 TEST(Stage06, TheOvenEndsPlayAtOnceBackOnTheCrittersPage) {
-    const auto a = play(6, kIceCream +
+    const auto a = playStage(6, kIceCream +
                                "page2\ntap %st006_04_187/cl_1\ntap %st006_04_187/cl_2\n"  // opened; nothing selected
                                "get %st006_04_187.frame\n"
                                "sel 0\ntap %st006_04_187/cl_2\nstate\nget %st006_04_187.frame\n"

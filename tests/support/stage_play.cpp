@@ -1,0 +1,48 @@
+#include "tests/support/stage_play.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/headless_run.h"
+
+namespace hc::test {
+
+namespace {
+// The last step of a path without its "@" and "[k]" decorations.
+std::string lastStep(std::string path) {
+    path = path.substr(path.rfind('/') + 1);
+    if (!path.empty() && path[0] == '@') path.erase(0, 1);
+    if (auto b = path.find('['); b != std::string::npos) path.erase(b);
+    return path;
+}
+}  // namespace
+
+std::vector<nlohmann::json> playStage(int stage, const std::string& steps) {
+    TempDir data;
+    std::ofstream(data.path() / "r509save.txt") << "clear_stage=29\n";
+    const std::string script =
+        std::string(kToSelect) + "tick\ntap r509/n_" + std::to_string(stage) + "\ntick\n" + expandSteps(steps);
+    HeadlessResult r = runHeadless(script, {"--data-dir", data.str()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<nlohmann::json> answers;
+    for (const nlohmann::json& l : r.lines) {
+        if (l.is_object() && l.contains("tap")) {
+            const std::string aimed = l["tap"].get<std::string>();
+            EXPECT_TRUE(l["hit"].is_string() && lastStep(l["hit"].get<std::string>()) == lastStep(aimed))
+                << "tap " << aimed << " hit " << l["hit"].dump();
+            continue;
+        }
+        answers.push_back(l);
+    }
+    return answers;
+}
+
+int itemGets(const nlohmann::json& events) {
+    int n = 0;
+    for (const nlohmann::json& e : events)
+        if (e.value("sound", "") == "ItemGet") ++n;
+    return n;
+}
+
+}  // namespace hc::test
