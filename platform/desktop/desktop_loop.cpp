@@ -154,6 +154,23 @@ bool onSoftwareGl(SDL_Renderer* renderer) {
     return false;
 }
 
+// Linux with no GPU device at all (a container, a virtual display on a
+// server): any OpenGL there is drawn by the CPU, so it is not even tried;
+// loading the GL driver just to find that out costs some 50 MB.
+bool withoutGpu() {
+#ifdef __linux__
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidiactl", ec)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
@@ -214,14 +231,18 @@ void Loop::openWindow() {
     setIcon(window_.get(), options_.iconSvg);
 
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (renderer_ && !(asked && *asked) && onSoftwareGl(renderer_.get())) {
+    const bool chosen = asked && *asked;
+    if (!chosen && !withoutGpu())
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!chosen && (!renderer_ || onSoftwareGl(renderer_.get()))) {
         // OpenGL drawn by the CPU (llvmpipe: no GPU driver, a virtual
         // display) costs far more than SDL's own software renderer writing
         // straight into the window.
         renderer_.reset();
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    } else if (chosen) {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     }
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
