@@ -51,6 +51,11 @@ const std::string kThawedBread = kBreadIn + "sel 1\ntap r509/st001mc/box1/cl_1\n
 const std::string kBurntBread = kFrozenBread + "page2\nsel 1\ntap r509/st001mc/box1/cl_1\ntap r509/st001mc/box1/cl_2\n"
                                                "tick 31\ntap r509/st001mc/box1/cl_3\npage1\n";  // slot 1
 
+const std::string kHutch = "tap %st012_240/cl_1\ntap %st012_240/cl_2\ntap %st012_240/cl_3\n";  // bird 0, basket 1
+const std::string kLively = kHutch + "page2\nsel 0\ntap %st012_235/cl_1\ntick\ntap %st012_235/cl_2\n";  // slot 0
+const std::string kFruit = kLively + "sel 1\ntap %st012_237/cl_1b\nsel 0\ntap %st012_237/cl_1a\n"
+                                     "tap %st012_237/cl_3\npage1\n";  // slot 0
+const std::string kDirtyFruit = kLively + "sel 0\ntap %st012_237/cl_1a\ntap %st012_237/cl_2\npage1\n";  // slot 0
 const std::string kPumpkins = "tap %st013_01_247[0]/cl_1\ntap %st013_01_247[1]/cl_1\npage2\n"
                               "tap %st013_01_247[2]/cl_1\ntap %st013_01_247[3]/cl_1\ntap %st013_01_247[4]/cl_1\n";
 const std::string kPepper = kPumpkins + "sel 0\ntap %st013_246/cl_1\nsel 1\ntap %st013_246/cl_2\nsel 2\n"
@@ -115,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S5Squirrel", 5, kLogOpen + "page1\n", 1, "st005_03_chara_182", 8, 10, 3, "GameOver"},
         FeedCase{"S5Lasso", 5, kLogOpen + "page1\n", 2, "st005_03_chara_182", 11, 13, 3, "GameOver"},
         FeedCase{"S6IceCream", 6, kIceCream, 0, "st006_chara_189", 5, 7, 3, "GameClear"},
+        FeedCase{"S12Fruit", 12, kFruit, 0, "st012_chara_244", 5, 7, 3, "GameClear"},
+        FeedCase{"S12DirtyFruit", 12, kDirtyFruit, 0, "st012_chara_244", 2, 4, 3, "GameOver"},
+        FeedCase{"S12LivelyBird", 12, kLively + "page1\n", 0, "st012_chara_244", 8, 10, 3, "GameOver"},
+        FeedCase{"S12TiredBird", 12, kHutch, 0, "st012_chara_244", 8, 10, 3, "GameOver"},
+        FeedCase{"S12Basket", 12, kHutch, 1, "st012_chara_244", 11, 13, 3, "GameOver"},
         FeedCase{"S13Pepper", 13, kPepper, 0, "st013_chara_248", 5, 7, 3, "GameClear"},
         FeedCase{"S13RottenPumpkin", 13, kPumpkins + "page1\n", 0, "st013_chara_248", 2, 4, 3, "GameOver"},
         FeedCase{"S18ThawedBread", 18, kThawedBread, 1, "st018_318", 5, 7, 3, "GameClear"},

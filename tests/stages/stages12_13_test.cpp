@@ -21,8 +21,7 @@ std::string lastStep(std::string path) {
 }
 
 // Plays `steps` in stage n from the stage-select screen and returns the
-// answers of the queries. Every tap must reach what it aims at, unless it is
-// written `tap? PATH` (a press where the object may no longer hold it).
+// answers of the queries. Every tap at a path must reach what it aims at.
 std::vector<json> play(int stage, const std::string& steps) {
     TempDir data;
     std::ofstream(data.path() / "r509save.txt") << "clear_stage=29\n";
@@ -33,6 +32,7 @@ std::vector<json> play(int stage, const std::string& steps) {
     std::vector<json> answers;
     for (const json& l : r.lines) {
         if (l.is_object() && l.contains("tap")) {
+            if (!l["tap"].is_string()) continue;  // a tap at a point aims at nothing in particular
             const std::string aimed = l["tap"].get<std::string>();
             EXPECT_TRUE(l["hit"].is_string() && lastStep(l["hit"].get<std::string>()) == lastStep(aimed))
                 << "tap " << aimed << " hit " << l["hit"].dump();
@@ -50,6 +50,131 @@ int itemGets(const json& events) {
     for (const json& e : events)
         if (e.value("sound", "") == "ItemGet") ++n;
     return n;
+}
+
+// --- stage 12 --------------------------------------------------------------------
+
+const std::string kHutch = "tap %st012_240/cl_1\ntap %st012_240/cl_2\ntap %st012_240/cl_3\n";  // bird 0, basket 1
+const std::string kLively = kHutch + "page2\nsel 0\ntap %st012_235/cl_1\ntick\ntap %st012_235/cl_2\n";  // slot 0
+// The puddle at the tree's foot on page 2, where the basket goes and the fruit falls.
+const std::string kAtThePuddle = "tap 256 318\n";
+
+TEST(Stage12, TheHutchGivesTheBirdAndTheBasketOnceEach) {
+    const auto a = play(12, "tap %st012_240/cl_1\nget %st012_240.frame\n"
+                            "tap %st012_240/cl_2\nevents\ntap %st012_240/cl_2\nevents\nstate\n"
+                            "get %st012_240/bird.visible\nget %st012_240/shadow2.visible\nget %st012_240/cage.visible\n"
+                            "tap %st012_240/cl_3\ntap %st012_240/cl_3\ntap %st012_240/cl_2\nstate\n"
+                            "get %st012_240/cage.visible\nget %st012_240/shadow1.visible\nget %st012_240/bird.visible\n"
+                            "get %st012_240.flag_1\nget %st012_240.flag_2\n");
+    ASSERT_EQ(a.size(), 13u);
+    EXPECT_EQ(a[0], 2);
+    EXPECT_EQ(itemGets(a[1]), 1);
+    EXPECT_EQ(a[2].size(), 0u) << "a second press on the bird's place: " << a[2].dump();
+    EXPECT_EQ(a[3]["items"], items({32, 0, 0, 0, 0}));
+    EXPECT_EQ(a[4], false);
+    EXPECT_EQ(a[5], false);
+    EXPECT_EQ(a[6], true);
+    EXPECT_EQ(a[7]["items"], items({32, 34, 0, 0, 0}));
+    for (std::size_t i : {8u, 9u, 10u}) EXPECT_EQ(a[i], false) << i;  // and stay hidden
+    EXPECT_EQ(a[11], true);
+    EXPECT_EQ(a[12], true);
+}
+
+TEST(Stage12, TheNestRestoresOnlyTheTiredBirdAndTheTreeTakesOnlyTheLivelyOne) {
+    const auto a = play(12, kHutch + "page2\n"
+                                     "sel 0\ntap %st012_237/cl_1a\n" + kAtThePuddle + "state\nget %st012_237.frame\n"
+                                     "sel 1\ntap %st012_235/cl_1\ntap %st012_237/cl_1a\nstate\n"
+                                     "get %st012_235.frame\nget %st012_237.frame\n"
+                                     "sel 0\ntap %st012_235/cl_1\nstate\nget %st012_235.frame\ntick\n"
+                                     "get %st012_235.frame\ntick\nget %st012_235.frame\n"
+                                     "events\ntap %st012_235/cl_2\nevents\nstate\nget %st012_235.frame\n");
+    ASSERT_EQ(a.size(), 13u);
+    EXPECT_EQ(a[0]["items"], items({32, 34, 0, 0, 0}));  // the tired bird neither on the fruit nor on the puddle
+    EXPECT_EQ(a[0]["item_s"], 0);
+    EXPECT_EQ(a[1], 1);
+    EXPECT_EQ(a[2]["items"], items({32, 34, 0, 0, 0}));  // the basket neither in the nest nor on the fruit
+    EXPECT_EQ(a[2]["item_s"], 1);
+    EXPECT_EQ(a[3], 1);
+    EXPECT_EQ(a[4], 1);
+    EXPECT_EQ(a[5]["items"], items({0, 34, 0, 0, 0}));
+    EXPECT_EQ(a[5]["item_s"], -1);
+    EXPECT_EQ(a[6], 2);  // one display frame of the bird settling in
+    EXPECT_EQ(a[7], 3);
+    EXPECT_EQ(a[8], 3);
+    EXPECT_EQ(itemGets(a[10]), 1);
+    EXPECT_EQ(a[11]["items"], items({33, 34, 0, 0, 0}));
+    EXPECT_EQ(a[12], 4);
+}
+
+TEST(Stage12, TheBasketOverThePuddleCatchesTheFruit) {
+    const auto a = play(12, kLively + "sel 1\ntap %st012_237/cl_1b\nstate\n"
+                                      "get %st012_237/cage.visible\nget %st012_237.cage_flg\nget %st012_237.frame\n"
+                                      "sel 0\n" + kAtThePuddle + "state\nget %st012_237.frame\n"  // the bird is for the fruit
+                                      "tap %st012_237/cl_1a\nstate\nget %st012_237.frame\nget %st012_237/cage.visible\n"
+                                      "tap %st012_237/cl_3\nstate\nget %st012_237.frame\nget %st012_237/cage.visible\n");
+    ASSERT_EQ(a.size(), 12u);
+    EXPECT_EQ(a[0]["items"], items({33, 0, 0, 0, 0}));
+    EXPECT_EQ(a[0]["item_s"], -1);
+    EXPECT_EQ(a[1], true);
+    EXPECT_EQ(a[2], true);
+    EXPECT_EQ(a[3], 1);
+    EXPECT_EQ(a[4]["items"], items({33, 0, 0, 0, 0}));
+    EXPECT_EQ(a[4]["item_s"], 0);
+    EXPECT_EQ(a[5], 1);
+    EXPECT_EQ(a[6]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[7], 4);
+    EXPECT_EQ(a[8], true);
+    EXPECT_EQ(a[9]["items"], items({36, 0, 0, 0, 0}));
+    EXPECT_EQ(a[10], 5);
+    EXPECT_EQ(a[11], true);  // the empty basket stays under the tree
+}
+
+TEST(Stage12, WithoutTheBasketTheFruitFallsInTheMudAndOnlyFailureIsLeft) {
+    const auto a = play(12, kLively + "sel 0\ntap %st012_237/cl_1a\nstate\nget %st012_237.frame\n"
+                                      "get %st012_237/cage.visible\n"
+                                      "sel 1\n" + kAtThePuddle + "state\nget %st012_237.frame\n"  // the fallen fruit, whatever is selected
+                                      "sel 1\n" + kAtThePuddle + "state\nget %st012_237.frame\n"  // and then the basket is refused
+                                      "get %st012_237/cage.visible\nget %st012_237.cage_flg\n");
+    ASSERT_EQ(a.size(), 9u);
+    EXPECT_EQ(a[0]["items"], items({0, 34, 0, 0, 0}));
+    EXPECT_EQ(a[1], 2);
+    EXPECT_EQ(a[2], false);
+    EXPECT_EQ(a[3]["items"], items({35, 34, 0, 0, 0}));
+    EXPECT_EQ(a[3]["item_s"], 1);
+    EXPECT_EQ(a[4], 3);
+    EXPECT_EQ(a[5]["items"], items({35, 34, 0, 0, 0}));
+    EXPECT_EQ(a[5]["item_s"], 1);
+    EXPECT_EQ(a[6], 3);
+    EXPECT_EQ(a[7], false);
+    EXPECT_EQ(a[8], false);
+}
+
+// Both birds play frames 8 to 10, and the critter holds the one it was given.
+TEST(Stage12, EitherBirdFedShowsThatBird) {
+    const std::string chara = "%st012_chara_244";
+    for (const auto& [road, id] : {std::pair{kHutch, 32}, std::pair{kLively + "page1\n", 33}}) {
+        const auto a = play(12, road + "sel 0\ntap " + chara + "/cl_1\nget " + chara + ".frame\nget " + chara +
+                                    ".item_num\ntick\nget " + chara + "/@cha_127/item_mc.frame\n");
+        ASSERT_EQ(a.size(), 3u);
+        EXPECT_EQ(a[0], 8) << id;
+        EXPECT_EQ(a[1], id);
+        EXPECT_EQ(a[2], id);
+    }
+}
+
+// A retry after the failure starts the stage exactly as its button does.
+TEST(Stage12, RetryAfterTheMudLeavesNoTrace) {
+    const auto a = play(12, "dump r509/st001mc\n" + kLively +
+                                "sel 0\ntap %st012_237/cl_1a\ntap %st012_237/cl_2\npage1\nsel 0\n"
+                                "tap %st012_chara_244/cl_1\nwait 6.5\nstate\n"
+                                "tap r509/@GameOver/retry_cl\ntick\ndump r509/st001mc\nstate\n");
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[1]["overlay"]["class"], "GameOver");
+    EXPECT_EQ(a[1]["clear_stage"], 29);
+    EXPECT_EQ(a[2], a[0]);
+    EXPECT_EQ(a[3]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_TRUE(a[3]["overlays"].empty());
+    EXPECT_EQ(a[3]["moveb_tf"], true);
 }
 
 // --- stage 13 --------------------------------------------------------------------
