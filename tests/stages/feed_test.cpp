@@ -62,6 +62,12 @@ const std::string kPepper = kPumpkins + "sel 0\ntap %st013_246/cl_1\nsel 1\ntap 
                                         "tap %st013_246/cl_3\nsel 3\ntap %st013_246/cl_4\nsel 4\n"
                                         "tap %st013_246/cl_5\ntap %st013_246/cl_6\npage1\n";  // slot 0
 
+const std::string kChisel = "tap %st014_251/cl_1\n";  // slot 0
+const std::string kIce = kChisel + "sel 0\ntap %st014_252/cl_1\ntap %st014_252/cl_2\n";  // slot 1
+const std::string kBakedPotato = kIce + "page2\nsel 1\ntap %st014_254/cl_1\ntap %st014_254/cl_2\npage1\n";  // slot 1
+const std::string kBurntPotato = kIce + "page2\nsel 0\ntap %st014_257/cl_1\ntap %st014_257/cl_2\ntap %st014_257/cl_3\n"
+                                        "sel 1\ntap %st014_254/cl_3\ntap %st014_254/cl_4\npage1\n";  // slot 1
+
 class Feeds : public ::testing::TestWithParam<FeedCase> {};
 
 TEST_P(Feeds, EmptyTheBarAtOnceThenStepOnEachDelayToTheOverlay) {
@@ -127,6 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S12Basket", 12, kHutch, 1, "st012_chara_244", 11, 13, 3, "GameOver"},
         FeedCase{"S13Pepper", 13, kPepper, 0, "st013_chara_248", 5, 7, 3, "GameClear"},
         FeedCase{"S13RottenPumpkin", 13, kPumpkins + "page1\n", 0, "st013_chara_248", 2, 4, 3, "GameOver"},
+        FeedCase{"S14BurntPotato", 14, kBurntPotato, 1, "st014_262", 2, 4, 3, "GameOver"},
+        FeedCase{"S14BakedPotato", 14, kBakedPotato, 1, "st014_262", 5, 7, 3, "GameClear"},
+        FeedCase{"S14Ice", 14, kIce, 1, "st014_262", 8, 10, 3, "GameOver"},
+        FeedCase{"S14Chisel", 14, kChisel, 0, "st014_262", 11, 13, 3, "GameOver"},
         FeedCase{"S18ThawedBread", 18, kThawedBread, 1, "st018_318", 5, 7, 3, "GameClear"},
         FeedCase{"S18BurntBread", 18, kBurntBread, 1, "st018_318", 2, 4, 3, "GameOver"},
         FeedCase{"S18FrozenBread", 18, kFrozenBread, 1, "st018_318", 11, 13, 3, "GameOver"},

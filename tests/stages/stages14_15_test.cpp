@@ -1,0 +1,127 @@
+// Stages 14 and 15 played through the headless command line: each scenario
+// is a road of taps with queries, and the answers it expects.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+
+#include "tests/support/headless_run.h"
+
+namespace hc::test {
+namespace {
+
+using nlohmann::json;
+
+// The last step of a path without its "@" and "[k]" decorations.
+std::string lastStep(std::string path) {
+    path = path.substr(path.rfind('/') + 1);
+    if (!path.empty() && path[0] == '@') path.erase(0, 1);
+    if (auto b = path.find('['); b != std::string::npos) path.erase(b);
+    return path;
+}
+
+// An expected answer names only what it cares about: an object matches when
+// each of its keys matches, "<next" a number below the next answer, "*" any
+// answer (the other side of such a comparison); anything else must be equal.
+bool matches(const json& want, const json& got, const json& next) {
+    if (want == "<next") return got.is_number() && next.is_number() && got < next;
+    if (want == "*") return true;
+    if (!want.is_object()) return want == got;
+    if (!got.is_object()) return false;
+    for (const auto& [key, value] : want.items())
+        if (!got.contains(key) || !matches(value, got[key], next)) return false;
+    return true;
+}
+
+struct Scenario {
+    const char* label;
+    int stage;
+    std::string steps;     // in the stage-script shorthand (`%`, `sel N`, `page1`, `page2`)
+    const char* answers;   // a JSON array: one entry per query of `steps`
+};
+
+void PrintTo(const Scenario& c, std::ostream* os) { *os << c.label; }
+
+class Stages14To15 : public ::testing::TestWithParam<Scenario> {};
+
+// Every stage unlocked, entered from the stage-select screen. Every tap must
+// reach what it aims at, so an arrow or a picture lying over a hotspot shows.
+TEST_P(Stages14To15, PlayAsTold) {
+    const Scenario& c = GetParam();
+    TempDir data;
+    std::ofstream(data.path() / "r509save.txt") << "clear_stage=29\n";
+    const auto r = runHeadless(std::string(kToSelect) + "tick\ntap r509/n_" + std::to_string(c.stage) + "\ntick\n" +
+                                   expandSteps(c.steps),
+                               {"--data-dir", data.str(), "--seed", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<json> got;
+    for (const json& l : r.lines) {
+        if (l.is_object() && l.contains("tap")) {
+            const std::string aimed = l["tap"].get<std::string>();
+            EXPECT_TRUE(l["hit"].is_string() && lastStep(l["hit"].get<std::string>()) == lastStep(aimed))
+                << "tap " << aimed << " hit " << l["hit"].dump();
+            continue;
+        }
+        got.push_back(l);
+    }
+    const json want = json::parse(c.answers);
+    ASSERT_EQ(got.size(), want.size()) << r.out;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_TRUE(matches(want[i], got[i], i + 1 < got.size() ? got[i + 1] : json())) << "answer " << i << ": want " << want[i].dump() << "\ngot " << got[i].dump();
+}
+
+// --- the roads ------------------------------------------------------------------
+
+const std::string kChisel = "tap %st014_251/cl_1\n";                                        // slot 0
+const std::string kIce = kChisel + "sel 0\ntap %st014_252/cl_1\ntap %st014_252/cl_2\n";     // slot 1
+const std::string kTreeCut = "sel 0\ntap %st014_257/cl_1\ntap %st014_257/cl_2\n";   // two strikes
+const std::string kBonfire = "get r509/st001mc/bonfire.frame\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage14, Stages14To15,
+    ::testing::Values(
+        Scenario{"ChiselCutsTheIceAndStaysInTheBar", 14,
+                 "get r509/st001mc.st011_01_flg\n"
+                 "tap %st014_252/cl_1\nget %st014_252.frame\n"  // nothing selected
+                 + kChisel + "state\nsel 0\ntap %st014_252/cl_1\nstate\nget %st014_252.frame\n"
+                 "tap %st014_252/cl_2\nstate\nget %st014_252.frame\nget %st014_251.frame\n",
+                 R"([0, 1, {"items":[39,0,0,0,0],"item_s":-1}, {"items":[39,0,0,0,0],"item_s":-1}, 2,
+                     {"items":[39,40,0,0,0],"item_s":-1}, 3, 2])"},
+        Scenario{"IceOnTheFireGivesTheBakedPotato", 14,
+                 kIce + "page2\ntap %st014_254/cl_1\n" + kBonfire +  // nothing selected
+                 "sel 0\ntap %st014_254/cl_1\nstate\n" + kBonfire +    // the chisel is no use there
+                 "sel 1\ntap %st014_254/cl_1\nstate\n" + kBonfire +
+                 "tap %st014_254/cl_2\nstate\n" + kBonfire,
+                 R"([1, {"items":[39,40,0,0,0],"item_s":0}, 1, {"items":[39,0,0,0,0],"item_s":-1}, 2,
+                     {"items":[39,42,0,0,0],"item_s":-1}, 3])"},
+        Scenario{"TheFirstTreeStrikeKeepsTheChiselSelectedTheSecondDeselects", 14,
+                 kChisel + "page2\ntap %st014_257/cl_1\nget %st014_257.frame\n"  // nothing selected
+                 "sel 0\ntap %st014_257/cl_1\nstate\nget %st014_257.frame\n"
+                 "tap %st014_257/cl_2\nstate\nget %st014_257.frame\n" + kBonfire,
+                 R"([1, {"items":[39,0,0,0,0],"item_s":0}, 2, {"items":[39,0,0,0,0],"item_s":-1}, 3, 1])"},
+        Scenario{"TheToppledTreeLeavesOnlyTheBurntPotato", 14,
+                 kIce + "page2\n" + kTreeCut + "tap %st014_257/cl_3\nget %st014_257.frame\n" + kBonfire +
+                 "sel 1\ntap %st014_254/cl_3\nstate\n" + kBonfire + "tap %st014_254/cl_4\nstate\n" + kBonfire,
+                 R"([4, 4, {"items":[39,0,0,0,0],"item_s":-1}, 5, {"items":[39,41,0,0,0]}, 6])"},
+        Scenario{"TheTreeSpoilsThePotatoStillInTheFire", 14,
+                 kIce + "page2\nsel 1\ntap %st014_254/cl_1\n" + kTreeCut + "sel 0\ntap %st014_257/cl_3\n" +
+                 kBonfire + "state\ntap %st014_254/cl_3\nstate\n" + kBonfire,  // no ice left for the second state
+                 R"([4, {"items":[39,0,0,0,0],"item_s":0}, {"items":[39,0,0,0,0]}, 4])"},
+        Scenario{"ThePotatoTakenBeforeTheTreeFallsStillClears", 14,
+                 kIce + "page2\nsel 1\ntap %st014_254/cl_1\ntap %st014_254/cl_2\n" + kTreeCut +
+                 "tap %st014_257/cl_3\n" + kBonfire + "tap %st014_254/cl_3\n" + kBonfire +
+                 "page1\nsel 1\ntap %st014_262/cl_1\nwait 6.1\nstate\nget r509/adbt.index\n",
+                 R"([4, 4, {"overlay":{"class":"GameClear","index":"<next"},"clear_stage":29}, "*"])"},
+        Scenario{"TheBurntPotatoFailsBelowTheBannerToggleAndRetryStartsAfresh", 14,
+                 kIce + "page2\n" + kTreeCut + "tap %st014_257/cl_3\nsel 1\ntap %st014_254/cl_3\ntap %st014_254/cl_4\n"
+                 "page1\ntap %st014_262/cl_1\nget %st014_262.frame\n"  // nothing selected
+                 "sel 1\ntap %st014_262/cl_1\nstate\nget r509/itemframe.visible\nwait 6.1\nstate\n"
+                 "get r509/adbt.index\nwait 1\ntap r509/@GameOver/retry_cl\ntick\nstate\n" + kBonfire +
+                 "get %st014_257.frame\nget %st014_262.item_num\n",
+                 R"([1, {"items":[0,0,0,0,0],"item_s":-1,"moveb_tf":false,"overlay":null}, false,
+                     {"overlay":{"class":"GameOver","index":"<next"}}, "*",
+                     {"items":[0,0,0,0,0],"overlays":[],"stage_num":14,"moveb_tf":true}, 1, 1, 0])"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace hc::test
