@@ -41,6 +41,7 @@ struct Checker {
     const ObjectRules* containerRules = nullptr;  // the container's own tables, if any
     std::string row;
     Place at;
+    mutable bool readsTimer = false;  // a row of the object asks after its timer
 
     [[noreturn]] void fail(const std::string& fault) const {
         throw engine::TimelineError(at.text() + ": " + (obj ? obj->className() + " " : "") + row + ": " + fault);
@@ -151,6 +152,17 @@ struct Checker {
                 fail("field '" + r.name + "' of " + where(*c) + " holds no text");
     }
 
+    // A list lives in a flag or field declared as text ("").
+    void listRef(const Ref& r) const {
+        if (r.kind == Ref::Kind::Frame) fail("a frame holds no list");
+        ref(r);
+        std::vector<const ClipClass*> owners{container};
+        if (r.kind == Ref::Kind::Field) owners = classesOf(r.target);
+        for (const ClipClass* c : owners)
+            if (!std::holds_alternative<std::string>(c->fields.at(r.name)))
+                fail("'" + r.name + "' holds a list, so " + where(*c) + " must declare it as text (\"\")");
+    }
+
     int item(const std::string& key) const {
         auto it = items.find(key);
         if (it == items.end()) fail("no item with the key '" + key + "' in the item table");
@@ -166,6 +178,8 @@ struct Checker {
             else ref(n.ref);
             break;
         case Cond::Kind::Shown: objectNamed(n.target); break;
+        case Cond::Kind::ListIs: listRef(n.ref); break;
+        case Cond::Kind::TimerRunning: readsTimer = true; break;
         case Cond::Kind::Hook:
             if (n.hookName.empty() || !n.hook) fail("a check needs a name and a hook");
             break;
@@ -200,6 +214,8 @@ struct Checker {
                 if (w.value < 1) fail("a draw needs at least one value to draw from");
                 ref(w.ref);
                 break;
+            case Op::EmptyList:
+            case Op::Append: listRef(w.ref); break;
             case Op::Go:
             case Op::PlayFrom: w.frameNumber = frameOf(w.target, w.frame); break;
             case Op::Stop:
@@ -253,6 +269,7 @@ struct Checker {
 
         std::set<std::string> armed;
         bool timer = false;
+        readsTimer = false;
         std::set<int> scripted;
         for (FrameRow& r : o.frameRows) {
             at = r.at;
@@ -311,6 +328,7 @@ struct Checker {
         for (const FrameRow& r : o.frameRows)
             for (const Word& w : r.words)
                 if (w.op == Word::Op::StartTimer && !timer) fail("starts a timer that no frame makes");
+        if (readsTimer && !timer) fail("asks after a timer that no frame makes");
         o.makesTimer = timer;
         o.itemIds = &items;
         obj = nullptr;
@@ -340,7 +358,7 @@ void checkStages(StageBook& book, const engine::TimelineLibrary& library, const 
     ids.clear();
     for (const auto& d : items) ids[d.key] = d.id;
 
-    Checker check{library, ids, nullptr, nullptr, nullptr, nullptr, {}, {}};
+    Checker check{library, ids, nullptr, nullptr, nullptr, nullptr, {}, {}, false};
     std::map<std::string, const ObjectRules*> seen;
     for (auto& [number, stage] : book.stages()) {
         check.at = stage->place();

@@ -241,6 +241,12 @@ void RuleObject::runWord(const Word& w) {
         if (parent()) parent()->removeChild(*this);
         break;
     case Op::Draw: write(w.ref, static_cast<int>(std::floor(runtime()->random().next() * w.value))); break;
+    case Op::EmptyList: ownerOf(w.ref).setVar(w.ref.name, std::string()); break;
+    case Op::Append: {
+        const std::string list = textOf(w.ref);
+        ownerOf(w.ref).setVar(w.ref.name, (list.empty() ? "" : list + ",") + std::to_string(w.value));
+        break;
+    }
     }
 }
 
@@ -272,6 +278,8 @@ bool RuleObject::holds(const Cond& c) const {
     case Cond::Kind::Or: return holds(n.parts[0]) || holds(n.parts[1]);
     case Cond::Kind::Not: return !holds(n.parts[0]);
     case Cond::Kind::Hook: return n.hook(const_cast<RuleObject&>(*this));
+    case Cond::Kind::ListIs: return textOf(n.ref) == n.text;
+    case Cond::Kind::TimerRunning: return timer && timer->running();
     }
     return false;
 }
@@ -293,8 +301,19 @@ std::string RuleObject::readText(const Ref& r) const {
     return std::get<std::string>(it->second);
 }
 
+engine::DisplayObject& RuleObject::ownerOf(const Ref& r) const {
+    return r.kind == Ref::Kind::Flag ? container() : objectOf(r.target);
+}
+
+std::string RuleObject::textOf(const Ref& r) const {
+    const engine::DisplayObject& owner = ownerOf(r);
+    const auto it = owner.vars.find(r.name);
+    const auto* text = it == owner.vars.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return text ? *text : std::string();
+}
+
 void RuleObject::write(const Ref& r, int value) {
-    engine::DisplayObject& owner = r.kind == Ref::Kind::Flag ? container() : objectOf(r.target);
+    engine::DisplayObject& owner = ownerOf(r);
     // A flag declared true/false stays one, so dumps keep showing it as such.
     auto it = owner.vars.find(r.name);
     if (it != owner.vars.end() && std::holds_alternative<bool>(it->second)) owner.setVar(r.name, value != 0);

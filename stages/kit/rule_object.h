@@ -60,6 +60,9 @@ private:
     int read(const Ref& r) const;
     std::string readText(const Ref& r) const;
     void write(const Ref& r, int value);
+    // Where a flag or a field lives, and its text (a list's text form; "" when unset).
+    engine::DisplayObject& ownerOf(const Ref& r) const;
+    std::string textOf(const Ref& r) const;
     // Whether the row's stores fit, slot by slot in the row's own order.
     bool fits(const Words& effects) const;
     engine::Clip& clipOf(const Target& t) const;

@@ -27,6 +27,8 @@
 //   stop, play_on, take_main, arm("cl_1"), make_timer(D) (expiry: step),
 //   start_timer, stop_timer, hide(target), show(target), set(ref, v), add(ref, d),
 //   draw(ref, n) (a whole number 0..n-1 from the game's seeded random source),
+//   empty_list(ref), append(ref, n) (a list of whole numbers, kept as its text
+//   "1,3,2" in a text field or flag declared ""),
 //   go(F) / go(target, F), play_from(F) / play_from(target, F), step, step_back
 //   (both also with a target), when(condition, {words}),
 //   pick_up("key") (item sound, then the item into the first empty slot),
@@ -46,7 +48,7 @@
 // Conditions: always / otherwise, selected("key"), nothing_selected,
 // flag("n") == v (also != < <= > >=), field("n"), field(target, "n"),
 // field("n") == "text" (also !=), frame_of(target), shown(target),
-// && || !, check(name, hook).
+// list_is(ref, {1, 2, 3}), timer_running, && || !, check(name, hook).
 // A stage container with tables of its own is st.container("class"); its
 // .link("n") declares a field that refers to a clip (shown in dumps).
 #pragma once
@@ -122,16 +124,16 @@ using Test = std::function<bool(RuleObject&)>;
 
 class Cond {
 public:
-    enum class Kind { Always, Selected, NothingSelected, Compare, And, Or, Not, Hook, Shown };
+    enum class Kind { Always, Selected, NothingSelected, Compare, And, Or, Not, Hook, Shown, ListIs, TimerRunning };
     enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
     struct Node {
         Kind kind = Kind::Always;
         std::string item;  // Selected
-        Ref ref;           // Compare
+        Ref ref;           // Compare, ListIs
         Op op = Op::Eq;
         int value = 0;
         bool isText = false;      // Compare: a text field against `text`
-        std::string text;
+        std::string text;         // Compare with isText; ListIs: the list's text form
         Target target;            // Shown
         std::vector<Cond> parts;  // And, Or, Not
         std::string hookName;
@@ -150,7 +152,11 @@ private:
 extern const Cond always;
 extern const Cond otherwise;  // the same as always: reads as the last row of a hotspot
 extern const Cond nothing_selected;
+// The object's own one-shot timer is counting down.
+extern const Cond timer_running;
 Cond selected(std::string itemKey);
+// The list in `ref` holds exactly these entries, in this order.
+Cond list_is(Ref ref, std::vector<int> entries);
 Cond check(std::string name, Test hook);
 Cond operator==(const Ref& r, int v);
 Cond operator!=(const Ref& r, int v);
@@ -175,15 +181,15 @@ struct Word {
         Stop, PlayOn, TakeMain, Arm, MakeTimer, StartTimer, StopTimer, Hide, Show, Set, Add,
         Go, PlayFrom, Step, StepBack, When, PickUp, Store, ItemSound, UseUp, Deselect, TurnInto,
         Feed, EndPlay, GameClear, GameOver, GameOverTop, PageLeft, PageRight, PageSnap, Call, Draw,
-        GoField, TakeName, AddClip, RemoveSelf
+        GoField, TakeName, AddClip, RemoveSelf, EmptyList, Append
     };
     Op op = Op::Stop;
     Target target;
     std::string name;                // Arm: hotspot; Call: hook name; AddClip: class
     std::string link;                // AddClip: the container's link that keeps the clip
     FrameRef frame = 0;              // Go, PlayFrom, Feed
-    Ref ref;                         // Set, Add, Draw, GoField, TakeName
-    int value = 0;                   // Set, Add; Draw: how many values
+    Ref ref;                         // Set, Add, Draw, GoField, TakeName, EmptyList, Append
+    int value = 0;                   // Set, Add, Append; Draw: how many values
     double seconds = 0;              // MakeTimer
     std::vector<std::string> items;  // PickUp, Store, TurnInto, Feed
     Cond cond;                       // When
@@ -205,6 +211,8 @@ Word show(Target object);
 Word set(Ref ref, int value);
 Word add(Ref ref, int delta);
 Word draw(Ref ref, int count);
+Word empty_list(Ref ref);
+Word append(Ref ref, int entry);
 Word go(FrameRef frame);
 Word go(Target clip, FrameRef frame);
 Word play_from(FrameRef frame);

@@ -88,10 +88,18 @@ Cond::Cond() : node_(std::make_shared<Node>()) {}
 const Cond always;
 const Cond otherwise;
 const Cond nothing_selected = make(Cond::Kind::NothingSelected);
+const Cond timer_running = make(Cond::Kind::TimerRunning);
 
 Cond selected(std::string itemKey) {
     Cond c = make(Cond::Kind::Selected);
     c.node().item = std::move(itemKey);
+    return c;
+}
+
+Cond list_is(Ref ref, std::vector<int> entries) {
+    Cond c = make(Cond::Kind::ListIs);
+    c.node().ref = std::move(ref);
+    for (int e : entries) c.node().text += (c.node().text.empty() ? "" : ",") + std::to_string(e);
     return c;
 }
 
@@ -212,6 +220,19 @@ Word draw(Ref ref, int count) {
     Word w = word(Word::Op::Draw);
     w.ref = std::move(ref);
     w.value = count;
+    return w;
+}
+
+Word empty_list(Ref ref) {
+    Word w = word(Word::Op::EmptyList);
+    w.ref = std::move(ref);
+    return w;
+}
+
+Word append(Ref ref, int entry) {
+    Word w = word(Word::Op::Append);
+    w.ref = std::move(ref);
+    w.value = entry;
     return w;
 }
 

@@ -143,6 +143,26 @@ TEST_F(KitRows, ADrawGivesEachWholeNumberBelowItsCount) {
     EXPECT_GT(seen[2], 60);
 }
 
+// A timed frame reached while the timer still counts can leave it running
+// instead of starting it over.
+TEST_F(KitRows, TimerRunningHoldsOnlyWhileTheCountdownIsOn) {
+    make([](ObjectRules& o) {
+        o.frame(2, {stop, make_timer(1)}).press("cl_1", {1}, timer_running, {add(flag("st001_02_flg"), 1)});
+    });
+    probe->press("cl_1");
+    EXPECT_EQ(ran(), 0) << "no timer made yet";
+    probe->timer = probe->makeTimer(1, [] {});
+    probe->press("cl_1");
+    EXPECT_EQ(ran(), 0) << "made but not started";
+    probe->timer->start();
+    f.tick(29);
+    probe->press("cl_1");
+    EXPECT_EQ(ran(), 1);
+    f.tick(2);
+    probe->press("cl_1");
+    EXPECT_EQ(ran(), 1) << "fired";
+}
+
 struct CondCase {
     const char* label;
     Cond cond;
@@ -334,7 +354,7 @@ TEST_F(KitChaClips, ItemClipShowsEveryItemOnItsOwnFrame) {
 // clip child `lid`, the field `count`, the label `open`) and a character.
 constexpr const char* kCheckTimelines = R"({"classes": {
   "r509_1": {"frames": 7, "layers": [{"name": "s", "spans": [{"frames": 6, "name": "st001mc", "clip": "tst_mc"}]}]},
-  "tst_mc": {"frames": 1, "fields": {"tst_flg": 0},
+  "tst_mc": {"frames": 1, "fields": {"tst_flg": 0, "tst_list": ""},
              "layers": [{"name": "o", "spans": [{"frames": 1, "clip": "tst_box"}, {"frames": 1, "name": "chara", "clip": "tst_chara"}]}]},
   "tst_box": {"frames": 3, "fields": {"count": 0, "who": ""}, "labels": {"open": 2},
               "layers": [{"name": "h", "spans": [
@@ -484,6 +504,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"frame 4 is outside the 3 frames of tst_box"}},
         CheckCase{"ShownChildUnknown", [](StageBook& b) { box(st(b)).frame(3, {when(shown("lids"), {stop})}); },
                   {"no child 'lids' in tst_box"}},
+        CheckCase{"ListsInTextFlagsAndATimerAskedAfter", [](StageBook& b) {
+                      box(st(b)).frame(3, {empty_list(flag("tst_list")), append(flag("tst_list"), 2),
+                                           when(list_is(flag("tst_list"), {1, 2}), {stop})});
+                      st(b).character("tst_chara", kDelayLate, {{"grapes", 2, 3, own_end}})
+                          .frame(3, {stop, when(!timer_running, {start_timer})});
+                  }, {}},
+        CheckCase{"ListInANumberFlag", [](StageBook& b) { box(st(b)).frame(3, {append(flag("tst_flg"), 1)}); },
+                  {"'tst_flg' holds a list, so tst_mc (stages/tst.json) must declare it as text"}},
+        CheckCase{"ListInAnUndeclaredField", [](StageBook& b) { box(st(b)).frame(3, {when(list_is(field("order"), {1}), {stop})}); },
+                  {"field 'order' is not declared by tst_box"}},
+        CheckCase{"ListInAFrame", [](StageBook& b) { box(st(b)).frame(3, {empty_list(frame_of("lid"))}); },
+                  {"a frame holds no list"}},
+        CheckCase{"TimerAskedAfterButNeverMade", [](StageBook& b) {
+                      box(st(b)).frame(3, {when(timer_running, {stop})});
+                  }, {"asks after a timer that no frame makes"}},
         CheckCase{"StageWithoutContainer", [](StageBook& b) { b.stage(2).still("tst_lid"); },
                   {"stage 2", "frame 7 of r509_1 holds no stage container st001mc"}}),
     [](const auto& info) {
