@@ -234,6 +234,7 @@ struct Checker {
                 for (const std::string& k : w.items) w.itemIds.push_back(item(k));
                 break;
             case Op::Feed:
+            case Op::FeedOn:
                 w.itemIds = {item(w.items.front())};
                 w.frameNumber = frameIn(*cls, w.frame);
                 break;

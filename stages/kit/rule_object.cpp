@@ -103,6 +103,7 @@ bool RuleObject::fits(const Words& effects) const {
             switch (w.op) {
             case Word::Op::UseUp:
             case Word::Op::Feed:
+            case Word::Op::FeedOn:
             case Word::Op::TurnInto:
                 if (selectedHeld) ++free;
                 selectedHeld = false;
@@ -207,6 +208,11 @@ void RuleObject::runWord(const Word& w) {
         item_num = w.itemIds.front();
         useUp();
         main().game_overclear();
+        gotoAndStop(w.frameNumber);
+        break;
+    case Op::FeedOn:
+        item_num = w.itemIds.front();
+        useUp();
         gotoAndStop(w.frameNumber);
         break;
     case Op::EndPlay: main().game_overclear(); break;

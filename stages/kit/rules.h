@@ -34,6 +34,7 @@
 //   pick_up("key") (item sound, then the item into the first empty slot),
 //   pick_up({"a", "b"}) (one item sound, both items), store("key") (no sound),
 //   item_sound, use_up, deselect, turn_into("key"), feed("key", F),
+//   feed_on("key", F) (a feed that leaves play going: no game_overclear),
 //   end_play (game_overclear), game_clear, game_over, game_over_top,
 //   page_left, page_right, page_snap, call(name, hook),
 //   go(field("n")) (the frame a field holds), take_name(field("n"), target)
@@ -180,18 +181,18 @@ struct Word {
     enum class Op {
         Stop, PlayOn, TakeMain, Arm, MakeTimer, StartTimer, StopTimer, Hide, Show, Set, Add,
         Go, PlayFrom, Step, StepBack, When, PickUp, Store, ItemSound, UseUp, Deselect, TurnInto,
-        Feed, EndPlay, GameClear, GameOver, GameOverTop, PageLeft, PageRight, PageSnap, Call, Draw,
+        Feed, FeedOn, EndPlay, GameClear, GameOver, GameOverTop, PageLeft, PageRight, PageSnap, Call, Draw,
         GoField, TakeName, AddClip, RemoveSelf, EmptyList, Append
     };
     Op op = Op::Stop;
     Target target;
     std::string name;                // Arm: hotspot; Call: hook name; AddClip: class
     std::string link;                // AddClip: the container's link that keeps the clip
-    FrameRef frame = 0;              // Go, PlayFrom, Feed
+    FrameRef frame = 0;              // Go, PlayFrom, Feed, FeedOn
     Ref ref;                         // Set, Add, Draw, GoField, TakeName, EmptyList, Append
     int value = 0;                   // Set, Add, Append; Draw: how many values
     double seconds = 0;              // MakeTimer
-    std::vector<std::string> items;  // PickUp, Store, TurnInto, Feed
+    std::vector<std::string> items;  // PickUp, Store, TurnInto, Feed, FeedOn
     Cond cond;                       // When
     std::vector<Word> then;          // When
     Hook hook;                       // Call
@@ -225,6 +226,9 @@ Word pick_up(std::initializer_list<std::string> itemKeys);
 Word store(std::string itemKey);
 Word turn_into(std::string itemKey);
 Word feed(std::string itemKey, FrameRef firstFrame);
+// The character takes the item (item_num, use up, go to F) and play goes on:
+// the bar and the arrows stay, for a reaction that hands play back.
+Word feed_on(std::string itemKey, FrameRef firstFrame);
 Word call(std::string name, Hook hook);
 // Go to the frame that an int field holds at that moment.
 Word go(Ref frameField);

@@ -261,6 +261,12 @@ Word feed(std::string itemKey, FrameRef firstFrame) {
     return w;
 }
 
+Word feed_on(std::string itemKey, FrameRef firstFrame) {
+    Word w = feed(std::move(itemKey), std::move(firstFrame));
+    w.op = Word::Op::FeedOn;
+    return w;
+}
+
 Word call(std::string name, Hook hook) {
     Word w = word(Word::Op::Call);
     w.name = std::move(name);

@@ -163,6 +163,21 @@ TEST_F(KitRows, TimerRunningHoldsOnlyWhileTheCountdownIsOn) {
     EXPECT_EQ(ran(), 1) << "fired";
 }
 
+// A feed that leaves play going: the item is taken as a feed takes it, but
+// the bar keeps the other items and stays shown with the arrows.
+TEST_F(KitRows, AFeedOnTakesTheItemAndLeavesPlayGoing) {
+    make([](ObjectRules& o) { o.press("cl_1", {1}, selected("apple"), {feed_on("apple", 3)}); });
+    fill({3, 4, 0, 9, 0}, 1);
+    probe->press("cl_1");
+    EXPECT_EQ(probe->currentFrame(), 3);
+    EXPECT_EQ(probe->item_num, 4);
+    EXPECT_EQ(ids(*g), (std::vector<int>{3, 0, 0, 9, 0}));
+    EXPECT_EQ(g->item_s, -1);
+    EXPECT_TRUE(g->moveb_tf);
+    EXPECT_TRUE(f.at("r509/itemframe")->visible);
+    EXPECT_EQ(f.at("r509/@GameOver"), nullptr);
+}
+
 struct CondCase {
     const char* label;
     Cond cond;
