@@ -210,14 +210,17 @@ private:
             if (r && (r->id < 1 || r->id > shell::kItemCount)) why << "slot " << i << " holds item id " << r->id << "; ";
         }
         if (g->item_s < -1 || g->item_s >= shell::kSlotCount) why << "the selection is " << g->item_s << "; ";
-        // An item sound is an item stored: none may vanish for want of room.
+        // An item sound is an item stored, or one given away with a chime (the
+        // extinguisher on the fire): none may vanish for want of room.
         long sounds = 0;
         for (const auto& e : session_->events.take())
             if (e.find("\"sound\":\"ItemGet\"") != std::string::npos) ++sounds;
-        long gained = 0;
-        for (std::size_t i = 0; i < now.size(); ++i)
+        long gained = 0, spent = 0;
+        for (std::size_t i = 0; i < now.size(); ++i) {
             if (now[i] && now[i] != bar_[i]) ++gained;
-        if (sounds > gained)
+            if (!now[i] && bar_[i]) ++spent;
+        }
+        if (sounds > gained + spent)
             why << sounds << " item sound(s) but " << gained << " item(s) stored: an item was lost; ";
         bar_ = now;
         // The frame, and what may lie over it.

@@ -61,6 +61,9 @@ const std::string kPumpkins = "tap %st013_01_247[0]/cl_1\ntap %st013_01_247[1]/c
 const std::string kPepper = kPumpkins + "sel 0\ntap %st013_246/cl_1\nsel 1\ntap %st013_246/cl_2\nsel 2\n"
                                         "tap %st013_246/cl_3\nsel 3\ntap %st013_246/cl_4\nsel 4\n"
                                         "tap %st013_246/cl_5\ntap %st013_246/cl_6\npage1\n";  // slot 0
+const std::string kExtinguisher = "tap %st020_333/cl_1\ntap %st020_333/cl_2\n";  // slot 0
+const std::string kRedShrimp = "wait 10\npage2\ntap %st020_336/cl_2\npage1\n";  // slot 0
+const std::string kBlueShrimp = "page2\ntap %st020_336/cl_1b\npage1\n";  // slot 0
 
 const std::string kChisel = "tap %st014_251/cl_1\n";  // slot 0
 const std::string kIce = kChisel + "sel 0\ntap %st014_252/cl_1\ntap %st014_252/cl_2\n";  // slot 1
@@ -140,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S18ThawedBread", 18, kThawedBread, 1, "st018_318", 5, 7, 3, "GameClear"},
         FeedCase{"S18BurntBread", 18, kBurntBread, 1, "st018_318", 2, 4, 3, "GameOver"},
         FeedCase{"S18FrozenBread", 18, kFrozenBread, 1, "st018_318", 11, 13, 3, "GameOver"},
-        FeedCase{"S18Mallet", 18, kMallet18, 0, "st018_318", 14, 16, 3, "GameOver"}),
+        FeedCase{"S18Mallet", 18, kMallet18, 0, "st018_318", 14, 16, 3, "GameOver"},
+        FeedCase{"S20RedShrimp", 20, kRedShrimp, 0, "st020_342", 5, 7, 3, "GameClear"},
+        FeedCase{"S20BlueShrimp", 20, kBlueShrimp, 0, "st020_342", 2, 4, 3, "GameOver"},
+        FeedCase{"S20Extinguisher", 20, kExtinguisher, 0, "st020_342", 14, 16, 3, "GameOver"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -28,6 +28,7 @@ std::vector<nlohmann::json> playStage(int stage, const std::string& steps) {
     std::vector<nlohmann::json> answers;
     for (const nlohmann::json& l : r.lines) {
         if (l.is_object() && l.contains("tap")) {
+            if (!l["tap"].is_string()) continue;  // a point: whatever lies there may take it
             const std::string aimed = l["tap"].get<std::string>();
             EXPECT_TRUE(l["hit"].is_string() && lastStep(l["hit"].get<std::string>()) == lastStep(aimed))
                 << "tap " << aimed << " hit " << l["hit"].dump();

@@ -1,0 +1,135 @@
+// Stages 20 to 22 played through the headless command line: each scenario is
+// its steps and the answers its queries must give.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
+
+#include "stages/kit/rule_object.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/stage_play.h"
+
+namespace hc::test {
+namespace {
+
+using nlohmann::json;
+
+// An expected answer: {"item_gets": N} counts the item sounds of an `events`
+// answer, kAny takes any answer (an `events` that only clears the log);
+// another object names the keys of a `state` answer that matter; anything
+// else must equal the answer.
+json itemGets(int n) { return {{"item_gets", n}}; }
+const json kAny = {{"any", true}};
+json bar(std::vector<int> slots, int selected = -1) { return {{"items", slots}, {"item_s", selected}}; }
+
+void expectAnswer(const json& want, const json& got, std::size_t i) {
+    if (want == kAny) return;
+    if (want.is_object() && want.contains("item_gets")) {
+        int n = 0;
+        for (const json& e : got)
+            if (e.value("sound", "") == "ItemGet") ++n;
+        EXPECT_EQ(n, want["item_gets"]) << "answer " << i << ": " << got;
+    } else if (want.is_object()) {
+        for (const auto& [key, value] : want.items()) EXPECT_EQ(got[key], value) << "answer " << i << ", " << key;
+    } else {
+        EXPECT_EQ(got, want) << "answer " << i;
+    }
+}
+
+struct Scenario {
+    const char* label;
+    int stage;
+    std::string steps;
+    std::vector<json> answers;
+};
+
+void PrintTo(const Scenario& c, std::ostream* os) { *os << c.label; }
+
+class Stages20To22 : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(Stages20To22, PlayAsTheirTablesTell) {
+    const Scenario& c = GetParam();
+    const auto got = playStage(c.stage, c.steps);
+    ASSERT_EQ(got.size(), c.answers.size()) << json(got).dump();
+    for (std::size_t i = 0; i < got.size(); ++i) expectAnswer(c.answers[i], got[i], i);
+}
+
+// --- stage 20 --------------------------------------------------------------------
+
+const std::string kExtinguisher = "tap %st020_333/cl_1\ntap %st020_333/cl_2\n";  // slot 0
+const std::string kShrimp = "%st020_336";
+
+const json kTimerStopped = {{"seconds", 10.0}, {"running", false}};
+const json kTimerRunning = {{"seconds", 10.0}, {"running", true}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage20, Stages20To22,
+    ::testing::Values(
+        // The timer starts with the stage's first frame and cooks the shrimp 10 s later.
+        Scenario{"ShrimpTurnsRedTenSecondsAfterTheStageStarts", 20,
+                 "get " + kShrimp + ".frame\ntick 299\nget " + kShrimp + ".frame\ntick\nget " + kShrimp +
+                     ".frame\npage2\nevents\ntap " + kShrimp + "/cl_2\nevents\nstate\nget " + kShrimp +
+                     ".frame\nget " + kShrimp + "/fire.visible\n",
+                 {2, 2, 3, kAny, itemGets(1), bar({64, 0, 0, 0, 0}), 4, true}},
+        // The extinguisher at any moment before: the chime, the fire gone, the
+        // extinguisher used up, and the shrimp blue for good.
+        Scenario{"ExtinguisherPutsTheFireOutAndKeepsTheShrimpBlue", 20,
+                 kExtinguisher + "get %st020_333.frame\npage2\nsel 0\nevents\ntick 200\ntap " + kShrimp +
+                     "/cl_1\nevents\nstate\nget " + kShrimp + "/fire.visible\nget " + kShrimp + ".fire_flg\nget " +
+                     kShrimp + ".timer\nwait 20\nget " + kShrimp + ".frame\ntap " + kShrimp + "/cl_1b\nstate\nget " +
+                     kShrimp + ".frame\nget " + kShrimp + "/fire.visible\n",
+                 {4, kAny, itemGets(1), bar({0, 0, 0, 0, 0}), false, true, kTimerStopped, 2,
+                  bar({63, 0, 0, 0, 0}), 4, false}},
+        // Taken from the burning fire, the blue shrimp leaves the timer running to no effect.
+        Scenario{"BlueShrimpFromTheBurningFireLeavesTheTimerRunning", 20,
+                 "page2\ntap " + kShrimp + "/cl_1b\nstate\nget " + kShrimp + ".frame\nget " + kShrimp +
+                     ".timer\nwait 11\nget " + kShrimp + ".frame\nget " + kShrimp + ".timer\nget " + kShrimp +
+                     "/fire.visible\n",
+                 {bar({63, 0, 0, 0, 0}), 4, kTimerRunning, 4,
+                  {{"seconds", 10.0}, {"running", false}}, true}},
+        // With nothing selected the fire takes no press.
+        Scenario{"FireTakesNothingButTheExtinguisher", 20,
+                 "page2\nevents\ntap " + kShrimp + "/cl_1\nevents\nget " + kShrimp + "/fire.visible\nget " +
+                     kShrimp + ".timer\n",
+                 {kAny, itemGets(0), true, kTimerRunning}},
+        // Once cooked, the fire's place takes the extinguisher no more: it stays selected.
+        Scenario{"CookedShrimpLeavesTheExtinguisherUnused", 20,
+                 kExtinguisher + "page2\nsel 0\nwait 10\nget " + kShrimp + ".frame\nevents\ntap 166 300\nevents\nstate\n"
+                                 "get " + kShrimp + ".frame\nget " + kShrimp + "/fire.visible\n",
+                 {3, kAny, itemGets(0), bar({62, 0, 0, 0, 0}, 0), 3, true}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The star's size: redrawn at each tenth frame; a draw of 0 or 1 keeps the
+// size and plays again from frame 1, a larger one sets a fifth of it per
+// step and runs the second twinkle.
+TEST(Stage20Star, TwinklesAtADrawnSizeAndKeepsItOnASmallDraw) {
+    GameFixture f;
+    f.toStage(20);
+    auto& star = f.clipAt("r509/st001mc/@st020_340");
+    std::set<int> drawn;
+    double scale = star.scaleX;
+    EXPECT_EQ(scale, 1.0);  // the first run at its placed size
+    for (int i = 0; i < 4000; ++i) {
+        const int before = star.currentFrame();
+        f.tick();
+        if (before != 9) {
+            EXPECT_EQ(star.scaleX, scale) << "the size changes only at the draw";
+            continue;
+        }
+        const int num = star.intVar("num");
+        drawn.insert(num);
+        if (num < 2) {
+            EXPECT_EQ(star.currentFrame(), 1);
+        } else {
+            EXPECT_EQ(star.currentFrame(), 11);
+            scale = 0.2 * num;
+        }
+        EXPECT_DOUBLE_EQ(star.scaleX, scale);
+        EXPECT_DOUBLE_EQ(star.scaleY, scale);
+        EXPECT_TRUE(star.playing());
+    }
+    EXPECT_EQ(drawn, (std::set<int>{0, 1, 2, 3, 4, 5}));
+}
+
+}  // namespace
+}  // namespace hc::test
