@@ -40,6 +40,13 @@ const std::string kLogOpen = kAxe + "page2\nsel 0\ntap %st005_01_175/cl_1\ntap %
 const std::string kStrawberry = kLogOpen + "sel 2\ntap %st005_04_178/cl_1\nsel 1\ntap %st005_04_178/cl_2\n"
                                            "tick 32\ntap %st005_04_178/cl_3\n";  // slot 1
 const std::string kIceCream = "tap %st006_02_188/cl_1\ntap %st006_02_188/cl_2\n";  // slot 0
+const std::string kStone = "tap %st007_01_202/cl_1\n";  // slot 0
+const std::string kMuddy = "tap %st007_02_199/cl_1\nsel 0\npage2\ntap %st007_04_200/cl_2\npage1\n";  // slot 0
+// Two stones and the muddy bottle in three pots, then the cherries: slot 0.
+const std::string kCherries = "tap %st007_01_202[0]/cl_1\ntap %st007_01_202[1]/cl_1\ntap %st007_02_199[0]/cl_1\n"
+                              "sel 0\ntap %st007_shelf/@st007_03_201[0]/cl_1\nsel 1\ntap %st007_shelf/@st007_03_201[1]/cl_1\n"
+                              "page2\nsel 2\ntap %st007_04_200/cl_2\npage1\nsel 0\ntap %st007_shelf/@st007_03_201[2]/cl_1\n"
+                              "page2\ntap %st007_04_200/cl_1\npage1\n";
 const std::string kMallet18 = "tap %st018_01_306/cl_2\n";  // slot 0
 const std::string kFrozenBread = kMallet18 + "tap %st018_03_307/cl_1\ntap %st018_03_307/cl_2\n";  // slot 1
 const std::string kBreadIn = kFrozenBread + "page2\nsel 0\n" +
@@ -129,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S5Squirrel", 5, kLogOpen + "page1\n", 1, "st005_03_chara_182", 8, 10, 3, "GameOver"},
         FeedCase{"S5Lasso", 5, kLogOpen + "page1\n", 2, "st005_03_chara_182", 11, 13, 3, "GameOver"},
         FeedCase{"S6IceCream", 6, kIceCream, 0, "st006_chara_189", 5, 7, 3, "GameClear"},
+        FeedCase{"S7Cherries", 7, kCherries, 0, "st007_chara_203", 5, 7, 3, "GameClear"},
+        FeedCase{"S7MuddyWater", 7, kMuddy, 0, "st007_chara_203", 2, 4, 3, "GameOver"},
+        FeedCase{"S7Stone", 7, kStone, 0, "st007_chara_203", 8, 10, 3, "GameOver"},
         FeedCase{"S12Fruit", 12, kFruit, 0, "st012_chara_244", 5, 7, 3, "GameClear"},
         FeedCase{"S12DirtyFruit", 12, kDirtyFruit, 0, "st012_chara_244", 2, 4, 3, "GameOver"},
         FeedCase{"S12LivelyBird", 12, kLively + "page1\n", 0, "st012_chara_244", 8, 10, 3, "GameOver"},

@@ -1,0 +1,131 @@
+// Stages 7 to 9 played through the headless command line: the pots and the
+// cherry tree, the whetstone and the bamboo, the sun, the grass and the sheep.
+// Feeding and its timing: feed_test.cpp.
+#include <gtest/gtest.h>
+
+#include "tests/support/stage_play.h"
+
+namespace hc::test {
+namespace {
+
+using nlohmann::json;
+
+json items(std::initializer_list<int> ids) { return json(std::vector<int>(ids)); }
+
+int itemGets(const json& events) {
+    int n = 0;
+    for (const json& e : events)
+        if (e.value("sound", "") == "ItemGet") ++n;
+    return n;
+}
+
+// --- stage 7 ---------------------------------------------------------------------
+
+std::string pot(int k) { return "%st007_shelf/@st007_03_201[" + std::to_string(k) + "]"; }
+const std::string kFlag7 = "get r509/st001mc.st007_01_flg\n";
+// Both stones and the bottle of page 1: slots 15, 15, 16.
+const std::string kPage1Things = "tap %st007_01_202[0]/cl_1\ntap %st007_01_202[1]/cl_1\ntap %st007_02_199[0]/cl_1\n";
+// Everything the stage holds, the bar full: 15, 15, 16, 16, 15.
+const std::string kEverything = kPage1Things + "page2\ntap %st007_02_199[1]/cl_1\ntap %st007_01_202[2]/cl_1\n";
+
+TEST(Stage07, CherriesComeDownOnlyWhileExactlyThreePotsAreFilled) {
+    const auto a = playStage(7, kPage1Things + "sel 0\ntap " + pot(0) + "/cl_1\nsel 1\ntap " + pot(1) + "/cl_1\n" +
+                                      kFlag7 + "page2\nevents\ntap %st007_04_200/cl_1\nevents\nstate\n"
+                                      "get %st007_04_200.frame\n"
+                                      // the bottle filled at the pond fills the third pot
+                                      "sel 2\ntap %st007_04_200/cl_2\nstate\npage1\nsel 0\ntap " + pot(2) + "/cl_1\n" +
+                                      kFlag7 + "page2\nevents\ntap %st007_04_200/cl_1\nevents\nstate\n"
+                                      "get %st007_04_200.frame\n");
+    ASSERT_EQ(a.size(), 11u);
+    EXPECT_EQ(a[0], 2);
+    EXPECT_EQ(itemGets(a[2]), 0);  // two pots: no cherries, no sound
+    EXPECT_EQ(a[3]["items"], items({0, 0, 16, 0, 0}));
+    EXPECT_EQ(a[4], 1);
+    EXPECT_EQ(a[5]["items"], items({17, 0, 0, 0, 0}));  // the first empty slot, not the one just freed
+    EXPECT_EQ(a[5]["item_s"], -1);
+    EXPECT_EQ(a[6], 3);
+    EXPECT_EQ(itemGets(a[8]), 1);
+    EXPECT_EQ(a[9]["items"], items({18, 0, 0, 0, 0}));
+    EXPECT_EQ(a[10], 2);
+}
+
+TEST(Stage07, APotTakesOneStoneOrOneMuddyBottleAndRefusesTheEmptyBottle) {
+    const std::string frames = "get " + pot(0) + ".frame\nget " + pot(1) + ".frame\n";
+    const auto a = playStage(7, kPage1Things + "sel 2\ntap " + pot(0) + "/cl_1\nstate\n" + kFlag7 + frames +
+                                      "sel 0\ntap " + pot(0) + "/cl_1\nsel 1\ntap " + pot(0) + "\nstate\n" + kFlag7 +
+                                      "page2\nsel 2\ntap %st007_04_200/cl_2\npage1\nsel 0\ntap " + pot(1) +
+                                      "/cl_1\nstate\n" + kFlag7 + frames);
+    ASSERT_EQ(a.size(), 10u);
+    // The empty bottle: refused, still selected.
+    EXPECT_EQ(a[0]["items"], items({15, 15, 16, 0, 0}));
+    EXPECT_EQ(a[0]["item_s"], 2);
+    EXPECT_EQ(a[1], 0);
+    EXPECT_EQ(a[2], 1);
+    // A filled pot ignores the second stone, which stays selected.
+    EXPECT_EQ(a[4]["items"], items({0, 15, 16, 0, 0}));
+    EXPECT_EQ(a[4]["item_s"], 1);
+    EXPECT_EQ(a[5], 1);
+    // The muddy bottle went into slot 0, the first empty one, and from there into the pot.
+    EXPECT_EQ(a[6]["items"], items({0, 15, 0, 0, 0}));
+    EXPECT_EQ(a[6]["item_s"], -1);
+    EXPECT_EQ(a[7], 2);
+    EXPECT_EQ(a[8], 2);  // a stone
+    EXPECT_EQ(a[9], 3);  // muddy water
+}
+
+TEST(Stage07, ThePondFillsEveryEmptyBottleEvenWithTheBarFull) {
+    const auto a = playStage(7, kEverything + "state\nsel 3\nevents\ntap %st007_04_200/cl_2\nevents\nstate\n"
+                                                "sel 2\ntap %st007_04_200/cl_2\nstate\nget %st007_04_200.frame\n");
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_EQ(a[0]["items"], items({15, 15, 16, 16, 15}));
+    EXPECT_EQ(itemGets(a[2]), 1);
+    EXPECT_EQ(a[3]["items"], items({15, 15, 16, 17, 15}));
+    EXPECT_EQ(a[4]["items"], items({15, 15, 17, 17, 15}));
+    EXPECT_EQ(a[5], 1);  // the pond stays where it is
+}
+
+// With four pots and five fillings the count can pass three: the cherries are
+// lost, and the stone left over still ends play.
+TEST(Stage07, AFourthFillingLosesTheCherriesButPlayCanStillEnd) {
+    std::string fill = "sel 3\ntap %st007_04_200/cl_2\nsel 2\ntap %st007_04_200/cl_2\npage1\n";
+    for (int k = 0; k < 4; ++k) fill += "sel " + std::to_string(k) + "\ntap " + pot(k) + "/cl_1\n";
+    const auto a = playStage(7, kEverything + fill + kFlag7 +
+                                      "page2\nevents\ntap %st007_04_200/cl_1\nevents\nstate\npage1\n"
+                                      "sel 4\ntap %st007_chara_203/cl_1\nwait 6.1\nstate\n");
+    ASSERT_EQ(a.size(), 5u);
+    EXPECT_EQ(a[0], 4);
+    EXPECT_EQ(itemGets(a[2]), 0);
+    EXPECT_EQ(a[3]["items"], items({0, 0, 0, 0, 15}));
+    EXPECT_EQ(a[4]["overlay"]["class"], "GameOver");
+}
+
+TEST(Stage07, TheCritterTakesNeitherTheEmptyBottleNorAnEmptyHand) {
+    const auto a = playStage(7, "tap %st007_02_199[0]/cl_1\ntap %st007_chara_203/cl_1\nget %st007_chara_203.frame\n"
+                                  "sel 0\ntap %st007_chara_203/cl_1\nget %st007_chara_203.frame\nstate\n");
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0], 1);
+    EXPECT_EQ(a[1], 1);
+    EXPECT_EQ(a[2]["items"], items({16, 0, 0, 0, 0}));
+    EXPECT_EQ(a[2]["item_s"], 0);
+    EXPECT_EQ(a[2]["moveb_tf"], true);
+}
+
+TEST(Stage07, ARetryStartsTheCountAndThePotsAfresh) {
+    const std::string frames = "get " + pot(0) + ".frame\nget " + pot(1) + ".frame\nget %st007_01_202[0].frame\n";
+    const auto a = playStage(7, kPage1Things + "sel 0\ntap " + pot(0) + "/cl_1\npage2\nsel 2\ntap %st007_04_200/cl_2\n"
+                                      "page1\nsel 0\ntap " + pot(1) + "/cl_1\n" + kFlag7 +
+                                      "sel 1\ntap %st007_chara_203/cl_1\nwait 6.1\nstate\n" +
+                                      "wait 3\ntap r509/@GameOver/retry_cl\ntick 3\nstate\n" + kFlag7 + frames);
+    ASSERT_EQ(a.size(), 7u);
+    EXPECT_EQ(a[0], 2);
+    EXPECT_EQ(a[1]["overlay"]["class"], "GameOver");
+    EXPECT_EQ(a[2]["stage_num"], 7);
+    EXPECT_EQ(a[2]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[3], 0);
+    EXPECT_EQ(a[4], 1);
+    EXPECT_EQ(a[5], 1);
+    EXPECT_EQ(a[6], 1);
+}
+
+}  // namespace
+}  // namespace hc::test
