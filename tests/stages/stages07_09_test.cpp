@@ -12,13 +12,6 @@ using nlohmann::json;
 
 json items(std::initializer_list<int> ids) { return json(std::vector<int>(ids)); }
 
-int itemGets(const json& events) {
-    int n = 0;
-    for (const json& e : events)
-        if (e.value("sound", "") == "ItemGet") ++n;
-    return n;
-}
-
 // --- stage 7 ---------------------------------------------------------------------
 
 std::string pot(int k) { return "%st007_shelf/@st007_03_201[" + std::to_string(k) + "]"; }
