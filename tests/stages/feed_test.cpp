@@ -78,6 +78,11 @@ const std::string kBakedPotato = kIce + "page2\nsel 1\ntap %st014_254/cl_1\ntap 
 const std::string kBurntPotato = kIce + "page2\nsel 0\ntap %st014_257/cl_1\ntap %st014_257/cl_2\ntap %st014_257/cl_3\n"
                                         "sel 1\ntap %st014_254/cl_3\ntap %st014_254/cl_4\npage1\n";  // slot 1
 
+const std::string kSnips24 = "tap %st024_03_416/cl_2\npage2\n";  // the shears in slot 0
+const std::string kNoodles = kSnips24 + "sel 0\ntap %st024_400/cl_1\nsel 0\ntap %st024_408/cl_1\nsel 0\n"
+                                        "tap %st024_411/cl_1\ntick 36\ntap %st024_411/cl_2\npage1\n";  // slot 1
+const std::string kMudBall = kSnips24 + "sel 0\ntap %st024_411/cl_1\ntick 36\ntap %st024_411/cl_3\npage1\n";  // slot 1
+
 class Feeds : public ::testing::TestWithParam<FeedCase> {};
 
 TEST_P(Feeds, EmptyTheBarAtOnceThenStepOnEachDelayToTheOverlay) {
@@ -156,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S18Mallet", 18, kMallet18, 0, "st018_318", 14, 16, 3, "GameOver"},
         FeedCase{"S20RedShrimp", 20, kRedShrimp, 0, "st020_342", 5, 7, 3, "GameClear"},
         FeedCase{"S20BlueShrimp", 20, kBlueShrimp, 0, "st020_342", 2, 4, 3, "GameOver"},
-        FeedCase{"S20Extinguisher", 20, kExtinguisher, 0, "st020_342", 14, 16, 3, "GameOver"}),
+        FeedCase{"S20Extinguisher", 20, kExtinguisher, 0, "st020_342", 14, 16, 3, "GameOver"},
+        FeedCase{"S24CupNoodles", 24, kNoodles, 1, "st024_417", 5, 7, 3, "GameClear"},
+        FeedCase{"S24MudBall", 24, kMudBall, 1, "st024_417", 14, 16, 3, "GameOver"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

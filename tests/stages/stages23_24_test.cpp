@@ -1,0 +1,196 @@
+// Stages 23 and 24 played through the headless command line: the canvases
+// and the one judgement of stage 23, the snip order and the seed pod of
+// stage 24.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <utility>
+
+#include "tests/support/stage_play.h"
+
+namespace hc::test {
+namespace {
+
+using nlohmann::json;
+
+json items(std::initializer_list<int> ids) { return json(std::vector<int>(ids)); }
+
+// --- stage 24 --------------------------------------------------------------------
+
+const std::string kShears = "tap %st024_03_416/cl_2\n";  // slot 0
+const std::string kMc = "r509/st001mc";
+const char* const kHoles[] = {"", "%st024_400", "%st024_408", "%st024_411"};
+const std::string kThird = kHoles[3];
+
+// The shears selected again (they stay in slot 0) and one snip: no display frame passes.
+std::string snip(int hole) { return "tap r509/item_mc0\ntap " + std::string(kHoles[hole]) + "/cl_1\n"; }
+std::string snipCord() { return "tap r509/item_mc0\ntap %st024_413/cl_1\n"; }
+std::string ticks(int n) { return n > 0 ? "tick " + std::to_string(n) + "\n" : ""; }
+
+struct OrderCase {
+    const char* label;
+    std::vector<int> before;                // holes snipped before hole 3
+    std::vector<std::pair<int, int>> after;  // (display frames after hole 3's snip, hole), before its judging
+    int late;                               // a hole snipped after the judging, or 0
+    const char* judged;                     // hole_arr as the judging reads it
+    bool noodles;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.label; }
+
+class Stage24Order : public ::testing::TestWithParam<OrderCase> {};
+
+// Hole 3 judges on entering its frame 33, thirty display frames after its own
+// snip, and reads the whole order: only 1, 2, 3 earns the cup noodles.
+TEST_P(Stage24Order, TheThirdHoleJudgesTheWholeOrderThirtyFramesAfterItsSnip) {
+    const OrderCase& c = GetParam();
+    std::string steps = kShears + "page2\n";
+    for (int h : c.before) steps += snip(h);
+    steps += snip(3);
+    int t = 0;
+    for (const auto& [at, h] : c.after) {
+        steps += ticks(at - t) + snip(h);
+        t = at;
+    }
+    steps += ticks(29 - t) + "get " + kThird + ".frame\nget " + kMc + ".hole_arr\ntick\nget " + kThird +
+             ".frame\n";
+    if (c.late) steps += snip(c.late) + "get " + kHoles[c.late] + ".frame\n";
+    steps += "tick 6\nget " + kThird + ".frame\nevents\ntap " + kThird + (c.noodles ? "/cl_2" : "/cl_3") +
+             "\nevents\nstate\nget " + kThird + ".frame\nget " + kMc + ".hole_arr\n";
+    if (c.late) steps += "tick 7\nget " + std::string(kHoles[c.late]) + ".frame\n";
+    const auto a = playStage(24, steps);
+    ASSERT_EQ(a.size(), c.late ? 11u : 9u) << json(a).dump();
+    std::size_t i = 0;
+    EXPECT_EQ(a[i++], 32) << "one display frame before the judging";
+    EXPECT_EQ(a[i++], c.judged);
+    EXPECT_EQ(a[i++], c.noodles ? 34 : 42);
+    if (c.late) {
+        EXPECT_EQ(a[i++], 3) << "a late snip still plays";
+    }
+    EXPECT_EQ(a[i++], c.noodles ? 40 : 48);
+    EXPECT_EQ(itemGets(a[i++]), 1) << "the shears' chime, and none for a snip";
+    EXPECT_EQ(itemGets(a[i++]), 1);
+    EXPECT_EQ(a[i]["items"], items({76, c.noodles ? 77 : 78, 0, 0, 0})) << "the shears are never used up";
+    EXPECT_EQ(a[i++]["item_s"], -1);
+    EXPECT_EQ(a[i++], c.noodles ? 41 : 49);
+    if (c.late) {
+        EXPECT_EQ(a[i++], std::string(c.judged) + "," + std::to_string(c.late)) << "the late snip is written, and counts for nothing";
+        EXPECT_EQ(a[i++], 16);
+    } else {
+        EXPECT_EQ(a[i++], c.judged);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage24, Stage24Order,
+    ::testing::Values(OrderCase{"OneTwoThree", {1, 2}, {}, 0, "1,2,3", true},
+                      OrderCase{"ThreeAlone", {}, {}, 0, "3", false},
+                      OrderCase{"TwoOneThree", {2, 1}, {}, 0, "2,1,3", false},
+                      OrderCase{"ThreeFirstThenOneAndTwoInTheWait", {}, {{5, 1}, {20, 2}}, 0, "3,1,2", false},
+                      OrderCase{"OneThreeThenTwoJustBeforeTheJudging", {1}, {{29, 2}}, 0, "1,3,2", false},
+                      OrderCase{"OneThreeAndTwoAfterTheJudging", {1}, {}, 2, "1,3", false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The shears only ever deselect: each snip needs them selected again, and
+// the critter, the pond and a snipped hole ignore them.
+TEST(Stage24, TheShearsStayInTheBarAndNeedSelectingForEachSnip) {
+    const auto a = playStage(24, kShears + "tap %st024_413/cl_1\nget %st024_413.frame\n"  // nothing selected
+                                           "sel 0\ntap %st024_417/cl_1\nstate\nget %st024_417.frame\n"
+                                           "page2\ntap %st024_401/cl_2\nstate\n"
+                                           "tap %st024_400/cl_1\nstate\nget %st024_400.frame\n"
+                                           "tap %st024_408/cl_1\nget %st024_408.frame\n"  // deselected by the snip
+                                           "get " + kMc + ".hole_arr\ntick 20\nget %st024_400.frame\n" + snip(2) +
+                                           "get " + kMc + ".hole_arr\n");
+    ASSERT_EQ(a.size(), 10u) << json(a).dump();
+    EXPECT_EQ(a[0], 2);
+    EXPECT_EQ(a[1]["items"], items({76, 0, 0, 0, 0}));
+    EXPECT_EQ(a[1]["item_s"], 0) << "the critter leaves the selection alone";
+    EXPECT_EQ(a[1]["moveb_tf"], true);
+    EXPECT_EQ(a[2], 1);
+    EXPECT_EQ(a[3]["item_s"], 0) << "the pond only takes a fishing rod";
+    EXPECT_EQ(a[4]["items"], items({76, 0, 0, 0, 0}));
+    EXPECT_EQ(a[4]["item_s"], -1);
+    EXPECT_EQ(a[5], 3);
+    EXPECT_EQ(a[6], 2);
+    EXPECT_EQ(a[7], "1");
+    EXPECT_EQ(a[8], 16);
+    EXPECT_EQ(a[9], "1,2");
+}
+
+// The cord: its snip (frames 3 to 16), then the pod's run (3 to 21), at whose
+// end play is over; the critter fails 3 s later from frame 10.
+TEST(Stage24, SnippingTheCordDropsThePodOnTheCritter) {
+    const std::string pod = kMc + "/pod";
+    const auto a = playStage(24, kShears + "tick\n" + snipCord() + "get %st024_413.frame\nstate\ntick 13\nget %st024_413.frame\n"
+                                           "get " + pod + ".frame\ntick 17\nget " + pod + ".frame\nstate\ntick\n"
+                                           "get " + pod + ".frame\nget " + pod + ".visible\nget %st024_417.frame\nstate\n"
+                                           "get r509/right_m.visible\ntick 89\nget %st024_417.frame\nstate\ntick\n"
+                                           "get %st024_417.frame\nstate\ntick 60\nget %st024_417.frame\n");
+    ASSERT_EQ(a.size(), 16u) << json(a).dump();
+    EXPECT_EQ(a[0], 3);
+    EXPECT_EQ(a[1]["item_s"], -1);
+    EXPECT_EQ(a[1]["items"], items({76, 0, 0, 0, 0}));
+    EXPECT_EQ(a[2], 16);
+    EXPECT_EQ(a[3], 3) << "the pod starts when the cord's run ends";
+    EXPECT_EQ(a[4], 20);
+    EXPECT_EQ(a[5]["items"], items({76, 0, 0, 0, 0})) << "play goes on while the pod falls";
+    EXPECT_EQ(a[5]["moveb_tf"], true);
+    EXPECT_EQ(a[6], 21);
+    EXPECT_EQ(a[7], false);
+    EXPECT_EQ(a[8], 9);
+    EXPECT_EQ(a[9]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[9]["moveb_tf"], false);
+    EXPECT_TRUE(a[9]["overlay"].is_null());
+    EXPECT_EQ(a[10], false);
+    EXPECT_EQ(a[11], 9);
+    EXPECT_TRUE(a[12]["overlay"].is_null());
+    EXPECT_EQ(a[13], 10);
+    EXPECT_EQ(a[14]["overlay"]["class"], "GameOver");
+    EXPECT_EQ(a[14]["overlays"].size(), 1u);
+    EXPECT_EQ(a[15], 10) << "a last frame rests";
+}
+
+// Fed in the pod's fall, the cup noodles hide the pod, which still ends its
+// run: the critter is sent to frame 9 and its timer, counting since the feed,
+// runs on, so the failure shows 3 s after the feed and no clear ever comes.
+TEST(Stage24, NoodlesFedWhileThePodFallsStillFail) {
+    const std::string pod = kMc + "/pod";
+    const auto a = playStage(24, kShears + "page2\n" + snip(1) + snip(2) + snip(3) + "tick 36\ntap " + kThird +
+                                           "/cl_2\npage1\n" + snipCord() + "tick 20\n"
+                                           "tap r509/item_mc1\ntap %st024_417/cl_1\nget %st024_417.frame\n"
+                                           "get " + pod + ".visible\nget " + pod + ".frame\nstate\n"
+                                           "tick 11\nget " + pod + ".frame\nget %st024_417.frame\n"
+                                           "tick 78\nget %st024_417.frame\nstate\ntick\nget %st024_417.frame\nstate\n"
+                                           "tick 120\nstate\n");
+    ASSERT_EQ(a.size(), 11u) << json(a).dump();
+    EXPECT_EQ(a[0], 5);
+    EXPECT_EQ(a[1], false) << "hidden by the feed";
+    EXPECT_EQ(a[2], 10) << "and still falling";
+    EXPECT_EQ(a[3]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[4], 21);
+    EXPECT_EQ(a[5], 9);
+    EXPECT_EQ(a[6], 9) << "not restarted by frame 9";
+    EXPECT_TRUE(a[7]["overlay"].is_null());
+    EXPECT_EQ(a[8], 10);
+    EXPECT_EQ(a[9]["overlay"]["class"], "GameOver");
+    EXPECT_EQ(a[10]["overlays"].size(), 1u) << "no clear overlay ever";
+}
+
+// Feeding hides the pod before anything else; a retry brings it back with
+// an empty snip order.
+TEST(Stage24, TheMudBallFailsAndARetryStartsAfresh) {
+    const auto a = playStage(24, "dump " + kMc + "\n" + kShears + "page2\n" + snip(3) + snip(2) +
+                                     "tick 36\ntap " + kThird + "/cl_3\npage1\nsel 1\ntap %st024_417/cl_1\n"
+                                     "get " + kMc + "/pod.visible\nget %st024_417.item_num\nwait 6.5\nstate\n"
+                                     "tap r509/@GameOver/retry_cl\ntick\ndump " + kMc + "\nstate\n");
+    ASSERT_EQ(a.size(), 6u) << json(a).dump();
+    EXPECT_EQ(a[1], false);
+    EXPECT_EQ(a[2], 78);
+    EXPECT_EQ(a[3]["overlay"]["class"], "GameOver");
+    EXPECT_EQ(a[4], a[0]);
+    EXPECT_EQ(a[4]["fields"]["hole_arr"], "");
+    EXPECT_EQ(a[5]["items"], items({0, 0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace hc::test
