@@ -58,6 +58,11 @@ const std::string kThawedBread = kBreadIn + "sel 1\ntap r509/st001mc/box1/cl_1\n
 const std::string kBurntBread = kFrozenBread + "page2\nsel 1\ntap r509/st001mc/box1/cl_1\ntap r509/st001mc/box1/cl_2\n"
                                                "tick 31\ntap r509/st001mc/box1/cl_3\npage1\n";  // slot 1
 
+const std::string kChili = "page2\ntap %st010_002_221/cl_1\npage1\n";  // slot 0
+const std::string kFirewood = "page2\ntap %st010_box_219/cl_1\ntap %st010_box_219/cl_2\npage1\n";  // slot 0
+// The firewood in the stove, the chili's fire, and the soup once the stove is lit: slot 0.
+const std::string kSoup = kChili + kFirewood + "sel 1\ntap %st010_220/cl_1\nsel 0\ntap %st010_chara_222/cl_1\n"
+                                               "tick 180\ntap %st010_220/cl_2\n";
 const std::string kHutch = "tap %st012_240/cl_1\ntap %st012_240/cl_2\ntap %st012_240/cl_3\n";  // bird 0, basket 1
 const std::string kLively = kHutch + "page2\nsel 0\ntap %st012_235/cl_1\ntick\ntap %st012_235/cl_2\n";  // slot 0
 const std::string kFruit = kLively + "sel 1\ntap %st012_237/cl_1b\nsel 0\ntap %st012_237/cl_1a\n"
@@ -144,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S7Cherries", 7, kCherries, 0, "st007_chara_203", 5, 7, 3, "GameClear"},
         FeedCase{"S7MuddyWater", 7, kMuddy, 0, "st007_chara_203", 2, 4, 3, "GameOver"},
         FeedCase{"S7Stone", 7, kStone, 0, "st007_chara_203", 8, 10, 3, "GameOver"},
+        FeedCase{"S10Soup", 10, kSoup, 0, "st010_chara_222", 5, 7, 3, "GameClear"},
+        FeedCase{"S10ChiliColdStove", 10, kChili, 0, "st010_chara_222", 2, 4, 3, "GameOver"},
+        FeedCase{"S10Firewood", 10, kFirewood, 0, "st010_chara_222", 12, 14, 3, "GameOver"},
         FeedCase{"S12Fruit", 12, kFruit, 0, "st012_chara_244", 5, 7, 3, "GameClear"},
         FeedCase{"S12DirtyFruit", 12, kDirtyFruit, 0, "st012_chara_244", 2, 4, 3, "GameOver"},
         FeedCase{"S12LivelyBird", 12, kLively + "page1\n", 0, "st012_chara_244", 8, 10, 3, "GameOver"},
