@@ -73,6 +73,11 @@ const std::string kPumpkins = "tap %st013_01_247[0]/cl_1\ntap %st013_01_247[1]/c
 const std::string kPepper = kPumpkins + "sel 0\ntap %st013_246/cl_1\nsel 1\ntap %st013_246/cl_2\nsel 2\n"
                                         "tap %st013_246/cl_3\nsel 3\ntap %st013_246/cl_4\nsel 4\n"
                                         "tap %st013_246/cl_5\ntap %st013_246/cl_6\npage1\n";  // slot 0
+const std::string kDrill = "tap %st016_280/cl_1\n";  // slot 0
+const std::string kPear = kDrill + "page2\nsel 0\ntap r509/st001mc/w1/cl_1\nsel 0\ntap r509/st001mc/w2/cl_1\n"
+                                   "sel 0\ntap r509/st001mc/w3/cl_1\ntap r509/st001mc/w2/cl_2\n"
+                                   "tap r509/st001mc/w3/cl_2\ntap r509/st001mc/w3/cl_3\ntap %st016_290/cl_1\n"
+                                   "page1\n";  // slot 1
 const std::string kExtinguisher = "tap %st020_333/cl_1\ntap %st020_333/cl_2\n";  // slot 0
 const std::string kRedShrimp = "wait 10\npage2\ntap %st020_336/cl_2\npage1\n";  // slot 0
 const std::string kBlueShrimp = "page2\ntap %st020_336/cl_1b\npage1\n";  // slot 0
@@ -163,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S14BakedPotato", 14, kBakedPotato, 1, "st014_262", 5, 7, 3, "GameClear"},
         FeedCase{"S14Ice", 14, kIce, 1, "st014_262", 8, 10, 3, "GameOver"},
         FeedCase{"S14Chisel", 14, kChisel, 0, "st014_262", 11, 13, 3, "GameOver"},
+        FeedCase{"S16Pear", 16, kPear, 1, "st016_291", 5, 7, 3, "GameClear"},
+        FeedCase{"S16Drill", 16, kDrill, 0, "st016_291", 11, 13, 3, "GameOver"},
         FeedCase{"S18ThawedBread", 18, kThawedBread, 1, "st018_318", 5, 7, 3, "GameClear"},
         FeedCase{"S18BurntBread", 18, kBurntBread, 1, "st018_318", 2, 4, 3, "GameOver"},
         FeedCase{"S18FrozenBread", 18, kFrozenBread, 1, "st018_318", 11, 13, 3, "GameOver"},
