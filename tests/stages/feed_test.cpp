@@ -78,6 +78,10 @@ const std::string kPear = kDrill + "page2\nsel 0\ntap r509/st001mc/w1/cl_1\nsel 
                                    "sel 0\ntap r509/st001mc/w3/cl_1\ntap r509/st001mc/w2/cl_2\n"
                                    "tap r509/st001mc/w3/cl_2\ntap r509/st001mc/w3/cl_3\ntap %st016_290/cl_1\n"
                                    "page1\n";  // slot 1
+const std::string kBall = "page2\ntap %st017_294/cl_1\n";  // slot 0
+// With --seed 1 both switches of the run start off: the ball goes round to the box.
+const std::string kMineralWater = kBall + "sel 0\ntap %st017_03_299/cl_1\ntick 40\ntap r509/st001mc/box1/cl_2\n"
+                                          "page1\n";  // slot 0
 const std::string kExtinguisher = "tap %st020_333/cl_1\ntap %st020_333/cl_2\n";  // slot 0
 const std::string kRedShrimp = "wait 10\npage2\ntap %st020_336/cl_2\npage1\n";  // slot 0
 const std::string kBlueShrimp = "page2\ntap %st020_336/cl_1b\npage1\n";  // slot 0
@@ -170,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S14Chisel", 14, kChisel, 0, "st014_262", 11, 13, 3, "GameOver"},
         FeedCase{"S16Pear", 16, kPear, 1, "st016_291", 5, 7, 3, "GameClear"},
         FeedCase{"S16Drill", 16, kDrill, 0, "st016_291", 11, 13, 3, "GameOver"},
+        FeedCase{"S17MineralWater", 17, kMineralWater, 0, "st017_304", 5, 7, 3, "GameClear"},
+        FeedCase{"S17Ball", 17, kBall + "page1\n", 0, "st017_304", 11, 13, 3, "GameOver"},
         FeedCase{"S18ThawedBread", 18, kThawedBread, 1, "st018_318", 5, 7, 3, "GameClear"},
         FeedCase{"S18BurntBread", 18, kBurntBread, 1, "st018_318", 2, 4, 3, "GameOver"},
         FeedCase{"S18FrozenBread", 18, kFrozenBread, 1, "st018_318", 11, 13, 3, "GameOver"},

@@ -1,7 +1,8 @@
 // Stages 16 and 17 played in-process through real taps: the springs and the
-// pear, the geyser.
+// pear, the geyser; the marble run's switches, its three routes and the box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -158,6 +159,214 @@ TEST(Stage16, TheGeyserThrowsTheCritterOffWithTheBarAndArrowsStillShown) {
     p.f.tick(30);
     EXPECT_EQ(p.frame(kGeyser), 31);  // it rests there
     EXPECT_EQ(app::stateJson(&p.g())["overlays"].size(), 1u);
+}
+
+// --- stage 17 ------------------------------------------------------------------
+
+const std::string kBall = kStage + "/@st017_294";
+const std::string kFunnel = kStage + "/@st017_03_299";
+const std::string kBox = kStage + "/box1";
+const std::string kBoxRun = kFunnel + "/@st017_302";
+const std::string kCupRun = kFunnel + "/@st017_303";
+
+bool switchOn(Play& p, const std::string& name) { return p.field(kStage + "/" + name, "corn_flg") != 0; }
+
+void setSwitch(Play& p, const std::string& name, bool on) {
+    if (switchOn(p, name) != on) p.tap(kStage + "/" + name + (on ? "/cl_1" : "/cl_2"));
+    ASSERT_EQ(switchOn(p, name), on);
+}
+
+// Takes the ball from the shelf (page 2) and lets it go with the switches set so.
+void letGo(Play& p, bool upper, bool lower) {
+    if (p.frame(kBall) == 2) p.tap(kBall + "/cl_1");
+    ASSERT_NO_FATAL_FAILURE(setSwitch(p, "corn1", upper));
+    ASSERT_NO_FATAL_FAILURE(setSwitch(p, "corn2", lower));
+    const Ids held = p.items();
+    const auto ball = std::find(held.begin(), held.end(), 51);
+    ASSERT_NE(ball, held.end());
+    ASSERT_NO_FATAL_FAILURE(p.select(static_cast<int>(ball - held.begin())));
+    p.tap(kFunnel + "/cl_1");
+}
+
+TEST(Stage17, SwitchesStartAtRandomAndFlipAtEveryPress) {
+    Play p(17);
+    int on[2] = {0, 0};
+    const int entries = 24;
+    for (int i = 0; i < entries; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const std::string sw = kStage + (k ? "/corn2" : "/corn1");
+            const bool flag = p.field(sw, "corn_flg") != 0;
+            EXPECT_EQ(p.frame(sw), flag ? 3 : 2);
+            EXPECT_EQ(p.field(sw, "num"), flag ? 1 : 0);
+            on[k] += flag;
+        }
+        p.f.overOverlayReady();
+        p.tap("r509/@GameOver/retry_cl");
+        p.f.tick(2);
+    }
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_GT(on[k], 0) << "switch " << k + 1;
+        EXPECT_LT(on[k], entries) << "switch " << k + 1;
+    }
+    p.page(2);
+    const bool was = switchOn(p, "corn1");
+    for (int i = 0; i < 3; ++i) p.tap(kStage + "/corn1/cl_" + std::to_string(switchOn(p, "corn1") ? 2 : 1));
+    EXPECT_EQ(switchOn(p, "corn1"), !was);
+    EXPECT_EQ(p.frame(kStage + "/corn1"), was ? 2 : 3);
+}
+
+struct RouteCase {
+    const char* label;
+    bool upper, lower;
+    int funnelFrame;  // where the funnel shows once the ball is let go
+};
+
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.label; }
+
+class Routes : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(Routes, TheSwitchesAtTheMomentOfLettingGoChooseTheRun) {
+    const RouteCase& c = GetParam();
+    Play p(17);
+    p.page(2);
+    ASSERT_NO_FATAL_FAILURE(letGo(p, c.upper, c.lower));
+    EXPECT_EQ(p.items(), (Ids{0, 0, 0, 0, 0}));  // the ball is used up
+    EXPECT_EQ(p.g().item_s, -1);
+    p.f.tick();
+    EXPECT_EQ(p.frame(kFunnel), c.funnelFrame);
+    EXPECT_EQ(p.f.at(kBoxRun) != nullptr, c.funnelFrame == 44);
+    EXPECT_EQ(p.f.at(kCupRun) != nullptr, c.funnelFrame == 45);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage17, Routes,
+                         ::testing::Values(RouteCase{"UpperOnLowerOff", true, false, 3},
+                                           RouteCase{"UpperOnLowerOn", true, true, 3},
+                                           RouteCase{"BothOff", false, false, 44},
+                                           RouteCase{"LowerOn", false, true, 45}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Stage17, TheBallOnTheCritterEndsPlayOnTheLeftPage) {
+    Play p(17);
+    p.page(2);
+    ASSERT_NO_FATAL_FAILURE(letGo(p, true, false));
+    EXPECT_EQ(p.frame(kFunnel), 2);  // plays on from where it stands
+    p.f.tick(7);
+    EXPECT_EQ(p.frame(kFunnel), 9);
+    EXPECT_EQ(p.g().stmc_page, 2);
+    p.f.tick();
+    EXPECT_EQ(p.frame(kFunnel), 10);
+    EXPECT_EQ(p.g().stmc_page, 1);
+    p.f.tick(13);
+    EXPECT_EQ(p.frame(kFunnel), 23);
+    EXPECT_TRUE(p.at(kStage + "/chara1").visible);
+    EXPECT_TRUE(p.g().moveb_tf);
+    p.f.tick();
+    EXPECT_FALSE(p.at(kStage + "/chara1").visible);
+    EXPECT_FALSE(p.g().moveb_tf);
+    EXPECT_FALSE(p.at("r509/itemframe").visible);
+    p.f.tick(18);
+    EXPECT_EQ(p.frame(kFunnel), 42);
+    EXPECT_EQ(p.overIndex(), -1);
+    p.f.tick();
+    EXPECT_EQ(p.frame(kFunnel), 43);
+    EXPECT_EQ(p.overIndex(), static_cast<int>(p.g().numChildren()) - 1);  // above the ad button
+    EXPECT_EQ(app::stateJson(&p.g())["overlays"].size(), 1u);
+    p.f.tick(20);
+    EXPECT_EQ(p.frame(kFunnel), 43);
+}
+
+TEST(Stage17, TheBoxRunTurnsTheViewThereAndBackAndOpensTheBox) {
+    Play p(17);
+    p.page(2);
+    ASSERT_NO_FATAL_FAILURE(letGo(p, false, false));
+    EXPECT_EQ(p.frame(kBoxRun), 1);
+    p.f.tick(6);
+    EXPECT_EQ(p.g().stmc_page, 2);
+    p.f.tick();
+    EXPECT_EQ(p.frame(kBoxRun), 8);
+    EXPECT_EQ(p.g().stmc_page, 1);
+    p.f.tick(16);
+    EXPECT_EQ(p.frame(kBoxRun), 24);
+    EXPECT_EQ(p.g().stmc_page, 2);
+    p.f.tick(10);
+    EXPECT_EQ(p.frame(kBox), 2);
+    p.f.tick();
+    EXPECT_EQ(p.frame(kBoxRun), 35);
+    EXPECT_EQ(p.frame(kBox), 3);
+    p.f.tick(20);
+    EXPECT_EQ(p.frame(kBoxRun), 43);
+    EXPECT_EQ(p.frame(kFunnel), 44);  // no second ball
+    p.tap(kBox + "/cl_2");
+    EXPECT_EQ(p.items(), (Ids{52, 0, 0, 0, 0}));
+    EXPECT_EQ(p.frame(kBox), 4);
+}
+
+TEST(Stage17, TheClosedBoxRattlesAndTheRunStillOpensItMidRattle) {
+    Play p(17);
+    p.page(2);
+    p.tap(kBox + "/cl_1");
+    EXPECT_EQ(p.frame(kBox), 5);
+    p.f.tick(8);
+    EXPECT_EQ(p.frame(kBox), 13);
+    p.f.tick();
+    EXPECT_EQ(p.frame(kBox), 2);  // back through frame 14 at once
+    p.f.tick(5);
+    EXPECT_EQ(p.frame(kBox), 2);
+
+    ASSERT_NO_FATAL_FAILURE(letGo(p, false, false));
+    p.f.tick(30);  // the run at its frame 31
+    p.tap(kBox + "/cl_1");
+    p.f.tick(4);  // the run reaches its frame 35 with the box on its frame 9
+    EXPECT_EQ(p.frame(kBoxRun), 35);
+    EXPECT_EQ(p.frame(kBox), 3);
+    p.f.tick(15);
+    EXPECT_EQ(p.frame(kBox), 3);
+}
+
+TEST(Stage17, TheCupRunGivesTheBallBackForAnotherRoute) {
+    Play p(17);
+    p.page(2);
+    ASSERT_NO_FATAL_FAILURE(letGo(p, false, true));
+    p.f.tick(6);
+    EXPECT_EQ(p.g().stmc_page, 2);
+    p.f.tick();
+    EXPECT_EQ(p.frame(kCupRun), 8);
+    EXPECT_EQ(p.g().stmc_page, 1);
+    p.tap(kStage + "/corn1/cl_" + std::string(switchOn(p, "corn1") ? "2" : "1"));  // switches flip while it runs
+    p.f.tick(21);
+    EXPECT_EQ(p.frame(kCupRun), 29);
+    p.f.tick(10);
+    EXPECT_EQ(p.frame(kCupRun), 29);  // the ball lies ready
+    EXPECT_EQ(p.frame(kFunnel), 45);
+    p.f.takeEvents();
+    p.tap(kCupRun + "/cl_1");
+    EXPECT_EQ(p.items(), (Ids{51, 0, 0, 0, 0}));
+    EXPECT_EQ(p.f.takeEvents().size(), 1u);
+    EXPECT_EQ(p.frame(kFunnel), 2);
+    EXPECT_EQ(p.f.at(kCupRun), nullptr);
+
+    p.page(2);
+    ASSERT_NO_FATAL_FAILURE(letGo(p, false, false));
+    p.f.tick();
+    EXPECT_EQ(p.frame(kFunnel), 44);
+    EXPECT_NE(p.f.at(kBoxRun), nullptr);
+}
+
+TEST(Stage17, TheFunnelWantsTheBallOnly) {
+    Play p(17);
+    p.page(2);
+    p.tap(kFunnel + "/cl_1");  // nothing selected
+    p.f.tick();
+    EXPECT_EQ(p.frame(kFunnel), 2);
+    p.tap(kBall + "/cl_1");
+    EXPECT_EQ(p.frame(kBall), 3);
+    p.g().itemh_arr[1] = p.g().record(52);  // the water, brought in from outside
+    p.select(1);
+    p.tap(kFunnel + "/cl_1");
+    p.f.tick();
+    EXPECT_EQ(p.frame(kFunnel), 2);
+    EXPECT_EQ(p.items(), (Ids{51, 52, 0, 0, 0}));
+    EXPECT_EQ(p.g().item_s, 1);
 }
 
 }  // namespace
