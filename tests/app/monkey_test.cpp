@@ -44,11 +44,13 @@ TEST(Monkey, AShortRunPlaysEveryStageTheGameHas) {
     GameFixture f;
     const auto stages = app::playableStages(f.game->runtime());
     ASSERT_FALSE(stages.empty());
-    const auto r = runHeadless("", {"--monkey", "20000", "--seed", "3"});
+    // Long enough for every stage to come up many times, however many there are.
+    const int steps = 3000 * static_cast<int>(stages.size());
+    const auto r = runHeadless("", {"--monkey", std::to_string(steps), "--seed", "3"});
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out.substr(0, 2000);
     ASSERT_EQ(r.lines.size(), 1u);
     const json& m = r.last()["monkey"];
-    EXPECT_EQ(m["steps"], 20000);
+    EXPECT_EQ(m["steps"], steps);
     EXPECT_EQ(m["stages"], json(stages));
     EXPECT_EQ(m["breaks"], 0);
     for (int n : stages) EXPECT_GT(m["plays"].value(std::to_string(n), 0), 0) << "stage " << n << " never played";
