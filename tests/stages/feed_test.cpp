@@ -47,6 +47,10 @@ const std::string kCherries = "tap %st007_01_202[0]/cl_1\ntap %st007_01_202[1]/c
                               "sel 0\ntap %st007_shelf/@st007_03_201[0]/cl_1\nsel 1\ntap %st007_shelf/@st007_03_201[1]/cl_1\n"
                               "page2\nsel 2\ntap %st007_04_200/cl_2\npage1\nsel 0\ntap %st007_shelf/@st007_03_201[2]/cl_1\n"
                               "page2\ntap %st007_04_200/cl_1\npage1\n";
+const std::string kRusty = "tap %st008_0001_207/cl_1\n";  // slot 0
+const std::string kSharp = kRusty + "page2\nsel 0\ntap %st008_stone_205/cl_1\ntick 45\ntap %st008_stone_205/cl_2\n";
+// The sharp machete stays in slot 0, the bamboo shoot comes into slot 1.
+const std::string kShoot = kSharp + "sel 0\ntap %st008_tree_206/cl_1\ntap %st008_tree_206/cl_3\npage1\n";
 const std::string kMallet18 = "tap %st018_01_306/cl_2\n";  // slot 0
 const std::string kFrozenBread = kMallet18 + "tap %st018_03_307/cl_1\ntap %st018_03_307/cl_2\n";  // slot 1
 const std::string kBreadIn = kFrozenBread + "page2\nsel 0\n" +
@@ -158,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S7Cherries", 7, kCherries, 0, "st007_chara_203", 5, 7, 3, "GameClear"},
         FeedCase{"S7MuddyWater", 7, kMuddy, 0, "st007_chara_203", 2, 4, 3, "GameOver"},
         FeedCase{"S7Stone", 7, kStone, 0, "st007_chara_203", 8, 10, 3, "GameOver"},
+        FeedCase{"S8BambooShoot", 8, kShoot, 1, "st008_chara_208", 5, 7, 3, "GameClear"},
+        FeedCase{"S8RustyMachete", 8, kRusty, 0, "st008_chara_208", 11, 13, 3, "GameOver"},
+        FeedCase{"S8SharpMacheteAfterTheBamboo", 8, kShoot, 0, "st008_chara_208", 11, 13, 3, "GameOver"},
         FeedCase{"S10Soup", 10, kSoup, 0, "st010_chara_222", 5, 7, 3, "GameClear"},
         FeedCase{"S10ChiliColdStove", 10, kChili, 0, "st010_chara_222", 2, 4, 3, "GameOver"},
         FeedCase{"S10Firewood", 10, kFirewood, 0, "st010_chara_222", 12, 14, 3, "GameOver"},

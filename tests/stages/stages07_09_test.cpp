@@ -120,5 +120,48 @@ TEST(Stage07, ARetryStartsTheCountAndThePotsAfresh) {
     EXPECT_EQ(a[6], 1);
 }
 
+// --- stage 8 ---------------------------------------------------------------------
+
+const std::string kStone8 = "%st008_stone_205";
+const std::string kTree8 = "%st008_tree_206";
+
+TEST(Stage08, TheRustyBladeIsHonedOnTheStoneAndOnlyThere) {
+    const auto a = playStage(8, "tap %st008_0001_207/cl_1\npage2\nsel 0\ntap " + kTree8 + "/cl_1\nstate\n" +
+                                    "get " + kTree8 + ".frame\ntap " + kStone8 + "/cl_1\nstate\nget " + kStone8 +
+                                    ".frame\ntick 44\nget " + kStone8 + ".frame\ntick\nget " + kStone8 +
+                                    ".frame\ntick 30\nget " + kStone8 + ".frame\nevents\ntap " + kStone8 +
+                                    "/cl_2\nevents\nstate\nget " + kStone8 + ".frame\n"
+                                    // the honed blade on the stone again: nothing
+                                    "sel 0\ntap " + kStone8 + "\nstate\nget " + kStone8 + ".frame\n");
+    ASSERT_EQ(a.size(), 13u);
+    EXPECT_EQ(a[0]["items"], items({19, 0, 0, 0, 0}));  // the tree refuses the rusty blade
+    EXPECT_EQ(a[0]["item_s"], 0);
+    EXPECT_EQ(a[1], 1);
+    EXPECT_EQ(a[2]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[2]["item_s"], -1);
+    EXPECT_EQ(a[3], 2);
+    EXPECT_EQ(a[4], 46);
+    EXPECT_EQ(a[5], 47);
+    EXPECT_EQ(a[6], 47);  // and rests there
+    EXPECT_EQ(itemGets(a[8]), 1);
+    EXPECT_EQ(a[9]["items"], items({20, 0, 0, 0, 0}));
+    EXPECT_EQ(a[10], 48);
+    EXPECT_EQ(a[11]["item_s"], 0);
+    EXPECT_EQ(a[12], 48);
+}
+
+TEST(Stage08, TheSharpBladeCutsTheBramblesAndStaysInTheBar) {
+    const auto a = playStage(8, "tap %st008_0001_207/cl_1\npage2\nsel 0\ntap " + kStone8 + "/cl_1\ntick 45\ntap " +
+                                    kStone8 + "/cl_2\nsel 0\ntap " + kTree8 + "/cl_1\nstate\nget " + kTree8 +
+                                    ".frame\nevents\ntap " + kTree8 + "/cl_3\nevents\nstate\nget " + kTree8 + ".frame\n");
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_EQ(a[0]["items"], items({20, 0, 0, 0, 0}));
+    EXPECT_EQ(a[0]["item_s"], -1);
+    EXPECT_EQ(a[1], 3);
+    EXPECT_EQ(itemGets(a[3]), 1);
+    EXPECT_EQ(a[4]["items"], items({20, 21, 0, 0, 0}));
+    EXPECT_EQ(a[5], 4);
+}
+
 }  // namespace
 }  // namespace hc::test
