@@ -89,6 +89,9 @@ const std::string kMineralWater = kBall + "sel 0\ntap %st017_03_299/cl_1\ntick 4
 const std::string kExtinguisher = "tap %st020_333/cl_1\ntap %st020_333/cl_2\n";  // slot 0
 const std::string kRedShrimp = "wait 10\npage2\ntap %st020_336/cl_2\npage1\n";  // slot 0
 const std::string kBlueShrimp = "page2\ntap %st020_336/cl_1b\npage1\n";  // slot 0
+const std::string kLeaf = "tap %st021_360/cl_1\n";  // slot 0
+const std::string kCutMelon = kLeaf + "tap %st021_360/cl_2\ntap %st021_357/cl_1\ntick 31\nsel 1\n"
+                                      "tap r509/st001mc/kirikabu/cl_1\ntick 5\ntap r509/st001mc/kirikabu/cl_2\npage1\n";  // slot 1
 
 const std::string kChisel = "tap %st014_251/cl_1\n";  // slot 0
 const std::string kIce = kChisel + "sel 0\ntap %st014_252/cl_1\ntap %st014_252/cl_2\n";  // slot 1
@@ -190,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S20RedShrimp", 20, kRedShrimp, 0, "st020_342", 5, 7, 3, "GameClear"},
         FeedCase{"S20BlueShrimp", 20, kBlueShrimp, 0, "st020_342", 2, 4, 3, "GameOver"},
         FeedCase{"S20Extinguisher", 20, kExtinguisher, 0, "st020_342", 14, 16, 3, "GameOver"},
+        FeedCase{"S21CutWatermelon", 21, kCutMelon, 1, "st021_362", 5, 7, 3, "GameClear"},
+        FeedCase{"S21Leaf", 21, kLeaf, 0, "st021_362", 16, 18, 3, "GameOver"},
         FeedCase{"S24CupNoodles", 24, kNoodles, 1, "st024_417", 5, 7, 3, "GameClear"},
         FeedCase{"S24MudBall", 24, kMudBall, 1, "st024_417", 14, 16, 3, "GameOver"}),
     [](const auto& info) { return std::string(info.param.label); });

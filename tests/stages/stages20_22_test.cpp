@@ -99,6 +99,55 @@ INSTANTIATE_TEST_SUITE_P(
                  {3, kAny, itemGets(0), bar({62, 0, 0, 0, 0}, 0), 3, true}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// --- stage 21 --------------------------------------------------------------------
+
+const std::string kMelons = "tap %st021_360/cl_1\ntap %st021_360/cl_2\n";  // leaf 0, big watermelon 1
+const std::string kMole = "%st021_357";
+const std::string kStump = "r509/st001mc/kirikabu";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage21, Stages20To22,
+    ::testing::Values(
+        // The leaf starts the walk as nothing would, and stays selected; the
+        // view turns on frame 14 and the mole stands at the stump on frame 34.
+        Scenario{"MoleWalksToTheStumpAndTheViewFollows", 21,
+                 kMelons + "sel 0\ntap " + kMole + "/cl_1\nget " + kMole + ".frame\nstate\ntick 10\nstate\ntick\n"
+                           "state\ntick 19\nget r509/st001mc.st021_01_flg\nget " + kStump + "/chara1.visible\ntick\n"
+                           "get " + kMole + ".frame\nget r509/st001mc.st021_01_flg\nget " + kStump +
+                     "/chara1.visible\ntick\nget " + kMole + ".frame\ntick 60\nget " + kMole + ".frame\n",
+                 {3, {{"items", {93, 65, 0, 0, 0}}, {"item_s", 0}, {"stmc_page", 1}}, {{"stmc_page", 1}},
+                  {{"stmc_page", 2}}, false, false, 34, true, true, 35, 35}},
+        // Before the mole is there the stump takes nothing; from frame 34 on it
+        // takes the big watermelon, cuts it and gives the slices.
+        Scenario{"StumpCutsTheWatermelonOnlyOnceTheMoleStandsThere", 21,
+                 kMelons + "sel 1\npage2\ntap " + kStump + "/cl_1\nget " + kStump + ".frame\nstate\npage1\nsel 0\n"
+                           "tap " + kMole + "/cl_1\ntick 29\nsel 1\nget " + kMole + ".frame\nevents\ntap " + kStump +
+                     "/cl_1\nevents\nget " + kStump + ".frame\nstate\ntick\ntap " + kStump + "/cl_1\nstate\nget " +
+                     kStump + ".frame\ntick 4\nget " + kStump + ".frame\ntick\nget " + kStump + ".frame\ntap " + kStump +
+                     "/cl_2\nstate\nget " + kStump + ".frame\n",
+                 {2, bar({93, 65, 0, 0, 0}, 1), 33, kAny, itemGets(0), 2, bar({93, 65, 0, 0, 0}, 1),
+                  bar({93, 0, 0, 0, 0}), 3, 7, 8, bar({93, 66, 0, 0, 0}), 9}},
+        // Given the whole watermelon the mole keeps it: no walk, no turn, and
+        // nothing left to cut.
+        Scenario{"MoleKeepsTheWholeWatermelon", 21,
+                 kMelons + "sel 1\ntap " + kMole + "/cl_1\nstate\nget " + kMole + ".frame\ntick 60\nstate\nget " +
+                     kMole + ".frame\nget r509/st001mc.st021_01_flg\nget " + kStump + "/chara1.visible\n",
+                 {bar({93, 0, 0, 0, 0}), 46, {{"stmc_page", 1}}, 46, false, false}},
+        // The whole watermelon: 3 s of reaction frame 14, then the ground
+        // cracks (sent to frame 3 by the timer, it shows frame 4 on that same
+        // display frame), and only its frame 43 brings the failure overlay, as
+        // the topmost child right above the ad button, the bar hidden all along.
+        Scenario{"WholeWatermelonCracksTheGroundBeforeTheOverlay", 21,
+                 kMelons + "sel 1\ntap %st021_362/cl_1\nstate\nget %st021_362.frame\ntick 89\nget %st021_362.frame\n"
+                           "get r509/st001mc/crack1.frame\ntick\nget %st021_362.frame\nget r509/st001mc/crack1.frame\n"
+                           "tick 38\nget r509/st001mc/crack1.frame\nstate\ntick\nget r509/st001mc/crack1.frame\nstate\n"
+                           "get r509/adbt.index\ntick 60\nget %st021_362.frame\nget r509/st001mc/crack1.frame\n",
+                 {{{"items", {0, 0, 0, 0, 0}}, {"item_s", -1}, {"moveb_tf", false}, {"overlay", nullptr}}, 14, 14, 2, 15,
+                  4, 42, {{"overlay", nullptr}, {"moveb_tf", false}}, 43,
+                  {{"overlay", {{"class", "GameOver"}, {"frame", 1}, {"index", 14}}}, {"moveb_tf", false}}, 13, 15,
+                  43}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // The star's size: redrawn at each tenth frame; a draw of 0 or 1 keeps the
 // size and plays again from frame 1, a larger one sets a fifth of it per
 // step and runs the second twinkle.
