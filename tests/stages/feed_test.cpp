@@ -67,6 +67,10 @@ const std::string kFirewood = "page2\ntap %st010_box_219/cl_1\ntap %st010_box_21
 // The firewood in the stove, the chili's fire, and the soup once the stove is lit: slot 0.
 const std::string kSoup = kChili + kFirewood + "sel 1\ntap %st010_220/cl_1\nsel 0\ntap %st010_chara_222/cl_1\n"
                                                "tick 180\ntap %st010_220/cl_2\n";
+const std::string kPencil = "page2\ntap %st011_penstand_229/cl_1\npage1\n";  // slot 0
+const std::string kColouredPencils = "page2\ntap %st011_box_227/cl_1\ntap %st011_box_227/cl_2\npage1\n";  // slot 0
+const std::string kGreyApple = kPencil + "sel 0\ntap %st011_228/cl_1\ntap %st011_228/cl_2\n";  // slot 0
+const std::string kBrightApple = kColouredPencils + "sel 0\ntap %st011_228/cl_1\ntap %st011_228/cl_3\n";  // slot 0
 const std::string kHutch = "tap %st012_240/cl_1\ntap %st012_240/cl_2\ntap %st012_240/cl_3\n";  // bird 0, basket 1
 const std::string kLively = kHutch + "page2\nsel 0\ntap %st012_235/cl_1\ntick\ntap %st012_235/cl_2\n";  // slot 0
 const std::string kFruit = kLively + "sel 1\ntap %st012_237/cl_1b\nsel 0\ntap %st012_237/cl_1a\n"
@@ -171,6 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S10Soup", 10, kSoup, 0, "st010_chara_222", 5, 7, 3, "GameClear"},
         FeedCase{"S10ChiliColdStove", 10, kChili, 0, "st010_chara_222", 2, 4, 3, "GameOver"},
         FeedCase{"S10Firewood", 10, kFirewood, 0, "st010_chara_222", 12, 14, 3, "GameOver"},
+        FeedCase{"S11BrightApple", 11, kBrightApple, 0, "st011_chara_232", 5, 7, 3, "GameClear"},
+        FeedCase{"S11GreyApple", 11, kGreyApple, 0, "st011_chara_232", 2, 4, 3, "GameOver"},
+        FeedCase{"S11Pencil", 11, kPencil, 0, "st011_chara_232", 8, 10, 3, "GameOver"},
+        FeedCase{"S11ColouredPencils", 11, kColouredPencils, 0, "st011_chara_232", 8, 10, 3, "GameOver"},
         FeedCase{"S12Fruit", 12, kFruit, 0, "st012_chara_244", 5, 7, 3, "GameClear"},
         FeedCase{"S12DirtyFruit", 12, kDirtyFruit, 0, "st012_chara_244", 2, 4, 3, "GameOver"},
         FeedCase{"S12LivelyBird", 12, kLively + "page1\n", 0, "st012_chara_244", 8, 10, 3, "GameOver"},

@@ -3,6 +3,8 @@
 // Feeding and its timing: feed_test.cpp.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/support/stage_play.h"
 
 namespace hc::test {
@@ -95,6 +97,62 @@ TEST(Stage10, ARetryAfterTheSoupStartsWithTheStoveCold) {
     EXPECT_EQ(a[3], 0);
     EXPECT_EQ(a[4], 1);
 }
+
+
+// --- stage 11 --------------------------------------------------------------------
+
+// The pencil from the stand (no selection needed) and the coloured pencils
+// from the tin (one press to open it first): slots 0 and 1, back on page 1.
+const std::string kTools = "page2\ntap %st011_penstand_229/cl_1\ntap %st011_box_227/cl_1\nstate\n"
+                           "tap %st011_box_227/cl_2\npage1\n";
+const std::string kSheet = "get %st011_228.frame\n";
+const std::string kFlag11 = "get r509/st001mc.st011_01_flg\n";
+
+struct SheetCase {
+    const char* label;
+    int tool, other;  // slots
+    int flag;
+    int drawn;        // the sheet's frame with the apple on it
+    int apple;
+    const char* take;
+};
+
+void PrintTo(const SheetCase& c, std::ostream* os) { *os << c.label; }
+
+class Stage11Sheet : public ::testing::TestWithParam<SheetCase> {};
+
+// The sheet takes the first tool used on it, gives its apple once, and then
+// refuses the other tool, which stays selected.
+TEST_P(Stage11Sheet, TakesTheFirstToolOnceAndRefusesTheOther) {
+    const SheetCase& c = GetParam();
+    const std::string tool = std::to_string(c.tool), other = std::to_string(c.other);
+    const auto a = playStage(11, kTools + "tap %st011_228/cl_1\n" + kSheet + "sel " + tool + "\ntap %st011_228/cl_1\nstate\n" +
+                                     kSheet + kFlag11 + "events\ntap %st011_228/" + c.take + "\nevents\nstate\n" + kSheet +
+                                     "sel " + other + "\nevents\ntap 225 156\nevents\nstate\n" + kSheet + kFlag11);
+    ASSERT_EQ(a.size(), 14u);
+    EXPECT_EQ(a[0]["items"], items({28, 0, 0, 0, 0})) << "the tin's first press only opens it";
+    EXPECT_EQ(a[1], 1) << "nothing selected";
+    json bar = items({28, 29, 0, 0, 0});
+    bar[static_cast<std::size_t>(c.tool)] = 0;
+    EXPECT_EQ(a[2]["items"], bar);
+    EXPECT_EQ(a[2]["item_s"], -1);
+    EXPECT_EQ(a[3], c.drawn);
+    EXPECT_EQ(a[4], c.flag);
+    EXPECT_EQ(itemGets(a[6]), 1);
+    bar[static_cast<std::size_t>(c.tool)] = c.apple;
+    EXPECT_EQ(a[7]["items"], bar);
+    EXPECT_EQ(a[8], c.drawn + 1);
+    EXPECT_EQ(a[10].size(), 0u) << "the other tool on the sheet: " << a[10].dump();
+    EXPECT_EQ(a[11]["items"], bar);
+    EXPECT_EQ(a[11]["item_s"], c.other);
+    EXPECT_EQ(a[12], c.drawn + 1);
+    EXPECT_EQ(a[13], c.flag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage11, Stage11Sheet,
+                         ::testing::Values(SheetCase{"PencilFirst", 0, 1, 1, 2, 30, "cl_2"},
+                                           SheetCase{"ColouredPencilsFirst", 1, 0, 2, 4, 31, "cl_3"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace hc::test
