@@ -102,6 +102,13 @@ const std::string kIce = kChisel + "sel 0\ntap %st014_252/cl_1\ntap %st014_252/c
 const std::string kBakedPotato = kIce + "page2\nsel 1\ntap %st014_254/cl_1\ntap %st014_254/cl_2\npage1\n";  // slot 1
 const std::string kBurntPotato = kIce + "page2\nsel 0\ntap %st014_257/cl_1\ntap %st014_257/cl_2\ntap %st014_257/cl_3\n"
                                         "sel 1\ntap %st014_254/cl_3\ntap %st014_254/cl_4\npage1\n";  // slot 1
+const std::string kSmallHammer = "tap %st015_270/cl_1\n";  // slot 0
+const std::string kMouse = kSmallHammer + "sel 0\ntap %st015_267/cl_1\ntap %st015_267/cl_2\ntap %st015_267/cl_3\n"
+                                          "tap %st015_267/cl_4\ntap %st015_267/cl_5\n";  // slot 1
+const std::string kDirtyCheese = kMouse + "page2\ntap %st015_271/cl_2\nsel 1\ntap %st015_271/cl_1\ntick 8\n"
+                                          "tap %st015_271/cl_4\npage1\n";  // slot 1
+const std::string kCheese = kDirtyCheese + "tap %st015_265/cl_1\nsel 1\ntap %st015_265/cl_2\n";  // slot 1
+const std::string kRottenCheese = kMouse + "page2\nsel 1\ntap %st015_274/cl_1\ntick 16\ntap %st015_274/cl_2\n";  // slot 1
 
 const std::string kSnips24 = "tap %st024_03_416/cl_2\npage2\n";  // the shears in slot 0
 const std::string kNoodles = kSnips24 + "sel 0\ntap %st024_400/cl_1\nsel 0\ntap %st024_408/cl_1\nsel 0\n"
@@ -190,6 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S14BakedPotato", 14, kBakedPotato, 1, "st014_262", 5, 7, 3, "GameClear"},
         FeedCase{"S14Ice", 14, kIce, 1, "st014_262", 8, 10, 3, "GameOver"},
         FeedCase{"S14Chisel", 14, kChisel, 0, "st014_262", 11, 13, 3, "GameOver"},
+        FeedCase{"S15DirtyCheese", 15, kDirtyCheese, 1, "st015_278", 2, 4, 3, "GameOver"},
+        FeedCase{"S15Cheese", 15, kCheese, 1, "st015_278", 5, 7, 3, "GameClear"},
+        FeedCase{"S15RottenCheese", 15, kRottenCheese + "page1\n", 1, "st015_278", 2, 4, 3, "GameOver"},
+        FeedCase{"S15RottenDirtyCheese", 15, kRottenCheese + "sel 1\ntap %st015_276/cl_1\npage1\n", 1, "st015_278", 8, 10, 3,
+                 "GameOver"},
+        FeedCase{"S15Mouse", 15, kMouse, 1, "st015_278", 11, 13, 3, "GameOver"},
+        FeedCase{"S15SmallHammer", 15, kSmallHammer, 0, "st015_278", 14, 16, 3, "GameOver"},
         FeedCase{"S16Pear", 16, kPear, 1, "st016_291", 5, 7, 3, "GameClear"},
         FeedCase{"S16Drill", 16, kDrill, 0, "st016_291", 11, 13, 3, "GameOver"},
         FeedCase{"S17MineralWater", 17, kMineralWater, 0, "st017_304", 5, 7, 3, "GameClear"},

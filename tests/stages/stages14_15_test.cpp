@@ -77,6 +77,16 @@ const std::string kIce = kChisel + "sel 0\ntap %st014_252/cl_1\ntap %st014_252/c
 const std::string kTreeCut = "sel 0\ntap %st014_257/cl_1\ntap %st014_257/cl_2\n";   // two strikes
 const std::string kBonfire = "get r509/st001mc/bonfire.frame\n";
 
+const std::string kSmallHammer = "tap %st015_270/cl_1\n";  // slot 0
+const std::string kMouse = kSmallHammer + "sel 0\ntap %st015_267/cl_1\ntap %st015_267/cl_2\ntap %st015_267/cl_3\n"
+                                          "tap %st015_267/cl_4\ntap %st015_267/cl_5\n";  // slot 1, the hammer selected
+const std::string kDirtyCheese = kMouse + "page2\ntap %st015_271/cl_2\nsel 1\ntap %st015_271/cl_1\ntick 8\n"
+                                          "tap %st015_271/cl_4\n";  // slot 1, on page 2
+const std::string kRottenCheese = kMouse + "page2\nsel 1\ntap %st015_274/cl_1\ntick 16\n"
+                                           "tap %st015_274/cl_2\n";  // slot 1, on page 2
+const std::string kPipe = "get %st015_271.frame\nget %st015_271.pipe_flg\n";
+const std::string kWash = "get %st015_265.frame\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Stage14, Stages14To15,
     ::testing::Values(
@@ -121,6 +131,53 @@ INSTANTIATE_TEST_SUITE_P(
                  R"([1, {"items":[0,0,0,0,0],"item_s":-1,"moveb_tf":false,"overlay":null}, false,
                      {"overlay":{"class":"GameOver","index":"<next"}}, "*",
                      {"items":[0,0,0,0,0],"overlays":[],"stage_num":14,"moveb_tf":true}, 1, 1, 0])"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage15, Stages14To15,
+    ::testing::Values(
+        Scenario{"FourHammerStrikesFreeTheMouse", 15,
+                 "tap %st015_267/cl_1\nget %st015_267.frame\n" + kSmallHammer +
+                 "get %st015_270.frame\nsel 0\ntap %st015_267/cl_1\nget %st015_267.frame\n"
+                 "tap %st015_267/cl_2\ntap %st015_267/cl_3\nget %st015_267.frame\nstate\n"
+                 "tap %st015_267/cl_4\nget %st015_267.frame\ntap %st015_267/cl_5\nstate\nget %st015_267.frame\n",
+                 R"([1, 2, 2, 4, {"items":[43,0,0,0,0],"item_s":0}, 5, {"items":[43,44,0,0,0],"item_s":0}, 6])"},
+        Scenario{"ThePipeTakesTheMouseOnlyWhileTheHammerHasItOpen", 15,
+                 kMouse + "page2\n" + kPipe + "sel 1\ntap %st015_271/cl_1\nstate\n" + kPipe +  // closed
+                 "sel 0\ntap %st015_271/cl_2\n" + kPipe + "tap %st015_271/cl_3\n" + kPipe +
+                 "tap %st015_271/cl_2\nsel 1\ntap %st015_271/cl_3\n" + kPipe +                  // no hammer: stays open
+                 "tap %st015_271/cl_1\nstate\n" + kPipe + "tick 7\nget %st015_271.frame\ntick\nget %st015_271.frame\n"
+                 "tick 30\nget %st015_271.frame\ntap %st015_271/cl_4\nstate\nget %st015_271.frame\n",
+                 R"([2, false, {"items":[43,44,0,0,0],"item_s":1}, 2, false, 3, true, 2, false, 3, true,
+                     {"items":[43,0,0,0,0],"item_s":-1}, 4, true, 11, 12, 12, {"items":[43,46,0,0,0]}, 13])"},
+        Scenario{"TheTapWashesTheDirtyCheeseAndStaysOnAnyOtherPressItCloses", 15,
+                 kDirtyCheese + "page1\n" + kWash + "tap %st015_265/cl_1\n" + kWash +
+                 "tap %st015_265/cl_2\n" + kWash + "tap %st015_265/cl_1\nsel 0\ntap %st015_265/cl_2\nstate\n" + kWash +
+                 "tap %st015_265/cl_1\nsel 1\ntap %st015_265/cl_2\nstate\n" + kWash +
+                 "sel 1\ntap %st015_265/cl_2\nstate\n" + kWash,  // the clean cheese only closes it
+                 R"([2, 3, 2, {"items":[43,46,0,0,0],"item_s":0}, 2, {"items":[43,45,0,0,0],"item_s":-1}, 3,
+                     {"items":[43,45,0,0,0],"item_s":1}, 2])"},
+        Scenario{"CheeseMadeDirtyAndWashedAgainStillClears", 15,
+                 kDirtyCheese + "sel 1\ntap %st015_276/cl_1\nstate\n" +   // dirty already: nothing
+                 "page1\ntap %st015_265/cl_1\nsel 1\ntap %st015_265/cl_2\npage2\n"
+                 "sel 1\ntap %st015_276/cl_1\nstate\nget %st015_276.frame\n"
+                 "sel 1\ntap %st015_276/cl_1\nstate\n"
+                 "page1\nsel 1\ntap %st015_265/cl_2\n"
+                 "tap %st015_278/cl_1\nget %st015_278.frame\n"  // nothing selected
+                 "sel 1\ntap %st015_278/cl_1\nget %st015_278.frame\nwait 6.1\nstate\n",
+                 R"([{"items":[43,46,0,0,0],"item_s":1}, {"items":[43,46,0,0,0],"item_s":-1}, 2,
+                     {"items":[43,46,0,0,0],"item_s":1}, 1, 5, {"overlay":{"class":"GameClear"}}])"},
+        Scenario{"TheMouseHoleLeavesOnlyRottenCheeseAndItFails", 15,
+                 kMouse + "page2\nsel 1\ntap %st015_274/cl_1\nstate\nget %st015_274.frame\n"
+                 "tick 15\nget %st015_274.frame\ntick\nget %st015_274.frame\ntap %st015_274/cl_2\nstate\n"
+                 "get %st015_274.frame\nget %st015_267.frame\n"
+                 "sel 1\ntap %st015_276/cl_1\nstate\nget %st015_276.frame\n"
+                 "page1\ntap %st015_265/cl_1\nsel 1\ntap %st015_265/cl_2\nstate\n" + kWash +
+                 "sel 1\ntap %st015_278/cl_1\nget %st015_278.frame\nget %st015_278.item_num\nwait 6.1\nstate\n"
+                 "get r509/adbt.index\n",
+                 R"([{"items":[43,0,0,0,0],"item_s":-1}, 3, 18, 19, {"items":[43,47,0,0,0]}, 20, 6,
+                     {"items":[43,48,0,0,0],"item_s":-1}, 2, {"items":[43,47,0,0,0],"item_s":-1}, 3,
+                     2, 47, {"overlay":{"class":"GameOver","index":"<next"},"moveb_tf":false}, "*"])"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
