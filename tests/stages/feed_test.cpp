@@ -51,6 +51,9 @@ const std::string kRusty = "tap %st008_0001_207/cl_1\n";  // slot 0
 const std::string kSharp = kRusty + "page2\nsel 0\ntap %st008_stone_205/cl_1\ntick 45\ntap %st008_stone_205/cl_2\n";
 // The sharp machete stays in slot 0, the bamboo shoot comes into slot 1.
 const std::string kShoot = kSharp + "sel 0\ntap %st008_tree_206/cl_1\ntap %st008_tree_206/cl_3\npage1\n";
+const std::string kSun = "tap %st009_001_213/cl_1\ntap %st009_001_213/cl_2\n";  // slot 0
+const std::string kGrass = kSun + "sel 0\ntap %st009_002_214/cl_1\ntap %st009_002_214/cl_2\n";  // slot 0
+const std::string kMelon = kGrass + "page2\nsel 0\ntap %st009_210/cl_1\ntick 9\ntap %st009_210/cl_2\npage1\n";  // slot 0
 const std::string kMallet18 = "tap %st018_01_306/cl_2\n";  // slot 0
 const std::string kFrozenBread = kMallet18 + "tap %st018_03_307/cl_1\ntap %st018_03_307/cl_2\n";  // slot 1
 const std::string kBreadIn = kFrozenBread + "page2\nsel 0\n" +
@@ -179,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S8BambooShoot", 8, kShoot, 1, "st008_chara_208", 5, 7, 3, "GameClear"},
         FeedCase{"S8RustyMachete", 8, kRusty, 0, "st008_chara_208", 11, 13, 3, "GameOver"},
         FeedCase{"S8SharpMacheteAfterTheBamboo", 8, kShoot, 0, "st008_chara_208", 11, 13, 3, "GameOver"},
+        FeedCase{"S9Melon", 9, kMelon, 0, "st009_chara_215", 5, 7, 3, "GameClear"},
+        FeedCase{"S9Grass", 9, kGrass, 0, "st009_chara_215", 2, 4, 3, "GameOver"},
+        FeedCase{"S9SmallSun", 9, kSun, 0, "st009_chara_215", 8, 10, 3, "GameOver"},
         FeedCase{"S10Soup", 10, kSoup, 0, "st010_chara_222", 5, 7, 3, "GameClear"},
         FeedCase{"S10ChiliColdStove", 10, kChili, 0, "st010_chara_222", 2, 4, 3, "GameOver"},
         FeedCase{"S10Firewood", 10, kFirewood, 0, "st010_chara_222", 12, 14, 3, "GameOver"},

@@ -163,5 +163,49 @@ TEST(Stage08, TheSharpBladeCutsTheBramblesAndStaysInTheBar) {
     EXPECT_EQ(a[5], 4);
 }
 
+// --- stage 9 ---------------------------------------------------------------------
+
+const std::string kSun9 = "tap %st009_001_213/cl_1\ntap %st009_001_213/cl_2\n";  // slot 0
+const std::string kPatch9 = "%st009_002_214";
+const std::string kSheep9 = "%st009_210";
+
+TEST(Stage09, TheGrassLuresTheSheepOffTheMelonOverItsNineFrames) {
+    const auto a = playStage(9, "tap " + kPatch9 + "/cl_1\nget " + kPatch9 + ".frame\n" + kSun9 + "sel 0\ntap " + kPatch9 +
+                                    "/cl_1\nstate\nget " + kPatch9 + ".frame\ntap " + kPatch9 + "/cl_2\npage2\nsel 0\ntap " +
+                                    kSheep9 + "/cl_1\nstate\nget " + kSheep9 + ".frame\ntick 8\nget " + kSheep9 +
+                                    ".frame\ntick\nget " + kSheep9 + ".frame\ntick 20\nget " + kSheep9 + ".frame\nevents\ntap " +
+                                    kSheep9 + "/cl_2\nevents\nstate\nget " + kSheep9 + ".frame\n");
+    ASSERT_EQ(a.size(), 12u);
+    EXPECT_EQ(a[0], 1);  // the bare patch wants the sun
+    EXPECT_EQ(a[1]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[2], 2);
+    EXPECT_EQ(a[3]["items"], items({0, 0, 0, 0, 0}));  // the grass used up
+    EXPECT_EQ(a[3]["item_s"], -1);
+    EXPECT_EQ(a[4], 2);
+    EXPECT_EQ(a[5], 10);
+    EXPECT_EQ(a[6], 11);
+    EXPECT_EQ(a[7], 11);
+    EXPECT_EQ(itemGets(a[9]), 1);
+    EXPECT_EQ(a[10]["items"], items({24, 0, 0, 0, 0}));
+    EXPECT_EQ(a[11], 12);
+}
+
+// The trap: the sun sends the sheep to sleep on the melon. The sun is kept and
+// still grows the grass, but the grass has nowhere to go but the critter.
+TEST(Stage09, TheSunOnTheSheepKeepsTheSunAndLosesTheMelon) {
+    const auto a = playStage(9, kSun9 + "page2\nsel 0\ntap " + kSheep9 + "/cl_1\nstate\nget " + kSheep9 + ".frame\n"
+                                "page1\nsel 0\ntap " + kPatch9 + "/cl_1\ntap " + kPatch9 + "/cl_2\npage2\nsel 0\ntap " +
+                                kSheep9 + "\nstate\nget " + kSheep9 + ".frame\npage1\ntap %st009_chara_215/cl_1\n"
+                                "wait 6.1\nstate\n");
+    ASSERT_EQ(a.size(), 5u);
+    EXPECT_EQ(a[0]["items"], items({22, 0, 0, 0, 0}));
+    EXPECT_EQ(a[0]["item_s"], -1);
+    EXPECT_EQ(a[1], 16);
+    EXPECT_EQ(a[2]["items"], items({23, 0, 0, 0, 0}));
+    EXPECT_EQ(a[2]["item_s"], 0);  // the sleeping sheep takes nothing
+    EXPECT_EQ(a[3], 16);
+    EXPECT_EQ(a[4]["overlay"]["class"], "GameOver");
+}
+
 }  // namespace
 }  // namespace hc::test
