@@ -113,6 +113,12 @@ const std::string kDirtyCheese = kMouse + "page2\ntap %st015_271/cl_2\nsel 1\nta
 const std::string kCheese = kDirtyCheese + "tap %st015_265/cl_1\nsel 1\ntap %st015_265/cl_2\n";  // slot 1
 const std::string kRottenCheese = kMouse + "page2\nsel 1\ntap %st015_274/cl_1\ntick 16\ntap %st015_274/cl_2\n";  // slot 1
 
+const std::string kBrushes23 = "tap %st023_388/cl_1\ntap %st023_390/cl_1\ntap %st023_391/cl_1\n";  // green, red, orange
+const std::string kBox23 = "page1\ntap %st023_397/cl_1\ntap %st023_397/";
+const std::string kApple23 = kBrushes23 + "page2\nsel 1\ntap r509/st001mc/p2/cl_1\n" + kBox23 + "cl_5\n";  // slot 1
+const std::string kTasty23 = kBrushes23 + "page2\nsel 2\ntap r509/st001mc/p3/cl_1\n" + kBox23 + "cl_6\n";  // slot 2
+const std::string kLeaf23 = kBrushes23 + "page2\nsel 0\ntap r509/st001mc/p1/cl_1\n" + kBox23 + "cl_4\n";   // slot 0
+const std::string kGummy23 = kBrushes23 + "tap %st023_397/cl_1\ntap %st023_397/cl_3\n";                        // slot 3
 const std::string kSnips24 = "tap %st024_03_416/cl_2\npage2\n";  // the shears in slot 0
 const std::string kNoodles = kSnips24 + "sel 0\ntap %st024_400/cl_1\nsel 0\ntap %st024_408/cl_1\nsel 0\n"
                                         "tap %st024_411/cl_1\ntick 36\ntap %st024_411/cl_2\npage1\n";  // slot 1
@@ -223,6 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S20Extinguisher", 20, kExtinguisher, 0, "st020_342", 14, 16, 3, "GameOver"},
         FeedCase{"S21CutWatermelon", 21, kCutMelon, 1, "st021_362", 5, 7, 3, "GameClear"},
         FeedCase{"S21Leaf", 21, kLeaf, 0, "st021_362", 16, 18, 3, "GameOver"},
+        FeedCase{"S23Apple", 23, kApple23, 1, "st023_398", 5, 7, 3, "GameClear"},
+        FeedCase{"S23TastyFruit", 23, kTasty23, 2, "st023_398", 5, 7, 3, "GameClear"},
+        FeedCase{"S23GreenBrush", 23, kBrushes23, 0, "st023_398", 14, 16, 3, "GameOver"},
+        FeedCase{"S23RedBrush", 23, kBrushes23, 1, "st023_398", 14, 16, 3, "GameOver"},
+        FeedCase{"S23OrangeBrush", 23, kBrushes23, 2, "st023_398", 14, 16, 3, "GameOver"},
+        FeedCase{"S23MouldyGummy", 23, kGummy23, 3, "st023_398", 8, 10, 3, "GameOver"},
+        FeedCase{"S23WatermelonLeaf", 23, kLeaf23, 0, "st023_398", 14, 16, 3, "GameOver"},
         FeedCase{"S24CupNoodles", 24, kNoodles, 1, "st024_417", 5, 7, 3, "GameClear"},
         FeedCase{"S24MudBall", 24, kMudBall, 1, "st024_417", 14, 16, 3, "GameOver"}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -3,6 +3,7 @@
 // stage 24.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <utility>
 
@@ -14,6 +15,103 @@ namespace {
 using nlohmann::json;
 
 json items(std::initializer_list<int> ids) { return json(std::vector<int>(ids)); }
+
+// --- stage 23 --------------------------------------------------------------------
+
+// The three brushes: green (71) in slot 0, red (72) in 1, orange (73) in 2.
+const std::string kBrushes = "tap %st023_388/cl_1\ntap %st023_390/cl_1\ntap %st023_391/cl_1\n";
+const std::string kBox = "%st023_397";
+
+struct JudgeCase {
+    const char* label;
+    std::vector<std::pair<int, int>> painted;  // (canvas 1..3, brush slot 0..2: green, red, orange)
+    int shows;                                 // the box's frame after its one press
+    const char* hotspot;                       // where the offered item is taken
+    int item;
+};
+
+void PrintTo(const JudgeCase& c, std::ostream* os) { *os << c.label; }
+
+class Stage23Judge : public ::testing::TestWithParam<JudgeCase> {};
+
+// One press reads the three canvases; exactly one item comes of it, and the
+// box rests empty for good afterwards.
+TEST_P(Stage23Judge, TheBoxGivesOneItemForTheCanvasesAsTheyAre) {
+    const JudgeCase& c = GetParam();
+    std::string steps = kBrushes + "page2\n";
+    for (const auto& [canvas, slot] : c.painted)
+        steps += "tap r509/item_mc" + std::to_string(slot) + "\ntap r509/st001mc/p" + std::to_string(canvas) + "/cl_1\n";
+    steps += "get r509/st001mc/p1.paint_flg\nget r509/st001mc/p2.paint_flg\nget r509/st001mc/p3.paint_flg\n"
+             "page1\ntap " + kBox + "/cl_1\nget " + kBox + ".frame\nevents\ntap " + kBox + "/" + c.hotspot +
+             "\nevents\nstate\nget " + kBox + ".frame\n";
+    const auto a = playStage(23, steps);
+    ASSERT_EQ(a.size(), 8u) << json(a).dump();
+    std::vector<int> flags(3, 0), bar{71, 72, 73, 0, 0};
+    for (const auto& [canvas, slot] : c.painted) {
+        flags[static_cast<std::size_t>(canvas - 1)] = slot + 1;
+        bar[static_cast<std::size_t>(slot)] = 0;
+    }
+    *std::find(bar.begin(), bar.end(), 0) = c.item;
+    EXPECT_EQ(a[0], flags[0]);
+    EXPECT_EQ(a[1], flags[1]);
+    EXPECT_EQ(a[2], flags[2]);
+    EXPECT_EQ(a[3], c.shows);
+    EXPECT_EQ(itemGets(a[5]), 1);
+    EXPECT_EQ(a[6]["items"], json(bar));
+    EXPECT_EQ(a[7], 4) << "spent";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage23, Stage23Judge,
+    ::testing::Values(JudgeCase{"NothingPainted", {}, 5, "cl_3", 75},
+                      JudgeCase{"AllThreeInTheirColours", {{1, 0}, {2, 1}, {3, 2}}, 3, "cl_2", 94},
+                      JudgeCase{"OnlyTheFirstGreen", {{1, 0}}, 6, "cl_4", 93},
+                      JudgeCase{"OnlyTheSecondRed", {{2, 1}}, 7, "cl_5", 4},
+                      JudgeCase{"OnlyTheThirdOrange", {{3, 2}}, 8, "cl_6", 6},
+                      JudgeCase{"OnlyTheSecondButGreen", {{2, 0}}, 5, "cl_3", 75},
+                      JudgeCase{"SecondRedAndThirdOrange", {{2, 1}, {3, 2}}, 5, "cl_3", 75},
+                      JudgeCase{"AllThreeInOtherColours", {{1, 1}, {2, 2}, {3, 0}}, 5, "cl_3", 75}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A painted canvas has no place for another brush: the brush stays selected.
+TEST(Stage23, APaintedCanvasIgnoresEveryFurtherBrush) {
+    const auto a = playStage(23, kBrushes + "page2\ntap r509/item_mc0\ntap r509/st001mc/p1/cl_1\n"
+                                            "tap r509/item_mc1\ntap 61 210\nstate\n"
+                                            "get r509/st001mc/p1.paint_flg\nget r509/st001mc/p1.frame\n");
+    ASSERT_EQ(a.size(), 3u) << json(a).dump();
+    EXPECT_EQ(a[0]["items"], items({0, 72, 73, 0, 0}));
+    EXPECT_EQ(a[0]["item_s"], 1);
+    EXPECT_EQ(a[1], 1);
+    EXPECT_EQ(a[2], 3);
+}
+
+// The fruit set: the critter's run stops on frame 18 and the floor cracks
+// under it; the crack's frame 43 lays the failure over everything.
+TEST(Stage23, TheFruitSetCracksTheFloorAndTheCrackEndsPlay) {
+    const auto a = playStage(23, kBrushes + "page2\ntap r509/item_mc0\ntap r509/st001mc/p1/cl_1\n"
+                                            "tap r509/item_mc1\ntap r509/st001mc/p2/cl_1\ntap r509/item_mc2\n"
+                                            "tap r509/st001mc/p3/cl_1\npage1\ntap " + kBox + "/cl_1\ntap " + kBox +
+                                            "/cl_2\nsel 0\ntap %st023_398/cl_1\nget %st023_398.frame\nstate\n"
+                                            "get r509/st001mc/crack1.frame\ntick 89\nget %st023_398.frame\ntick\n"
+                                            "get %st023_398.frame\nget r509/st001mc/crack1.frame\ntick 38\n"
+                                            "get r509/st001mc/crack1.frame\nstate\ntick\nget r509/st001mc/crack1.frame\n"
+                                            "state\nget r509/adbt.index\ntick 90\nget %st023_398.frame\nstate\n");
+    ASSERT_EQ(a.size(), 13u) << json(a).dump();
+    EXPECT_EQ(a[0], 17);
+    EXPECT_EQ(a[1]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[1]["moveb_tf"], false);
+    EXPECT_EQ(a[2], 2) << "the floor rests whole until the critter's run ends";
+    EXPECT_EQ(a[3], 17);
+    EXPECT_EQ(a[4], 18);
+    EXPECT_EQ(a[5], 4) << "played from frame 3 by the timer's step, and on with that display frame";
+    EXPECT_EQ(a[6], 42);
+    EXPECT_TRUE(a[7]["overlay"].is_null()) << "frame 18 adds no overlay itself";
+    EXPECT_EQ(a[8], 43);
+    EXPECT_EQ(a[9]["overlay"]["class"], "GameOver");
+    EXPECT_GT(a[9]["overlay"]["index"].get<int>(), a[10].get<int>()) << "above everything";
+    EXPECT_EQ(a[11], 18);
+    EXPECT_EQ(a[12]["overlays"].size(), 1u);
+}
 
 // --- stage 24 --------------------------------------------------------------------
 
