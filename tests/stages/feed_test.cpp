@@ -99,6 +99,11 @@ const std::string kBlueShrimp = "page2\ntap %st020_336/cl_1b\npage1\n";  // slot
 const std::string kLeaf = "tap %st021_360/cl_1\n";  // slot 0
 const std::string kCutMelon = kLeaf + "tap %st021_360/cl_2\ntap %st021_357/cl_1\ntick 31\nsel 1\n"
                                       "tap r509/st001mc/kirikabu/cl_1\ntick 5\ntap r509/st001mc/kirikabu/cl_2\npage1\n";  // slot 1
+const std::string kPickHammer = "tap %st022_365/cl_1\ntap %st022_365/cl_2\n";  // slot 0
+const std::string kRoughDiamond = kPickHammer + "page2\nsel 0\ntap %st022_367/cl_1\n";  // slot 1, page 2
+const std::string kPolishedDiamond = kRoughDiamond + "sel 1\ntap %st022_368/cl_1\ntick 16\ntap %st022_368/cl_2\n";  // slot 1
+const std::string kHardNut = kPolishedDiamond + "page1\nsel 1\ntap %st022_375/cl_1\ntick 36\ntap %st022_375/cl_2\n";  // slot 1
+const std::string kTastyNut = kHardNut + "page2\nsel 1\ntap %st022_377/cl_1\ntick 36\ntap %st022_377/cl_2\npage1\n";  // slot 1
 
 const std::string kChisel = "tap %st014_251/cl_1\n";  // slot 0
 const std::string kIce = kChisel + "sel 0\ntap %st014_252/cl_1\ntap %st014_252/cl_2\n";  // slot 1
@@ -229,6 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S20Extinguisher", 20, kExtinguisher, 0, "st020_342", 14, 16, 3, "GameOver"},
         FeedCase{"S21CutWatermelon", 21, kCutMelon, 1, "st021_362", 5, 7, 3, "GameClear"},
         FeedCase{"S21Leaf", 21, kLeaf, 0, "st021_362", 16, 18, 3, "GameOver"},
+        FeedCase{"S22TastyNut", 22, kTastyNut, 1, "st022_383", 5, 7, 3, "GameClear"},
+        FeedCase{"S22RoughDiamond", 22, kRoughDiamond + "page1\n", 1, "st022_383", 17, 19, 3, "GameOver"},
+        FeedCase{"S22PolishedDiamond", 22, kPolishedDiamond + "page1\n", 1, "st022_383", 17, 19, 3, "GameOver"},
+        FeedCase{"S22HardNut", 22, kHardNut, 1, "st022_383", 17, 19, 3, "GameOver"},
+        FeedCase{"S22PickHammer", 22, kPickHammer, 0, "st022_383", 14, 16, 3, "GameOver"},
         FeedCase{"S23Apple", 23, kApple23, 1, "st023_398", 5, 7, 3, "GameClear"},
         FeedCase{"S23TastyFruit", 23, kTasty23, 2, "st023_398", 5, 7, 3, "GameClear"},
         FeedCase{"S23GreenBrush", 23, kBrushes23, 0, "st023_398", 14, 16, 3, "GameOver"},

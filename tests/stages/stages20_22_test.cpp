@@ -148,6 +148,82 @@ INSTANTIATE_TEST_SUITE_P(
                   43}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// --- stage 22 --------------------------------------------------------------------
+
+const std::string kHammer = "tap %st022_365/cl_1\ntap %st022_365/cl_2\n";               // slot 0
+const std::string kRough = kHammer + "page2\nsel 0\ntap %st022_367/cl_1\n";              // slot 1, page 2
+const std::string kPolished = kRough + "sel 1\ntap %st022_368/cl_1\ntick 16\ntap %st022_368/cl_2\n";  // slot 1
+const std::string kTrader = "%st022_375";
+const std::string kCracker = "%st022_377";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage22, Stages20To22,
+    ::testing::Values(
+        // The hammer stays in the bar, deselected, and the rock gives its stone.
+        Scenario{"PickHammerSplitsTheRockAndStays", 22,
+                 kHammer + "page2\ntap %st022_367/cl_1\nget %st022_367.frame\nsel 0\nevents\ntap %st022_367/cl_1\n"
+                           "events\nstate\nget %st022_367.frame\n",
+                 {2, kAny, itemGets(1), bar({57, 67, 0, 0, 0}), 3}},
+        // The squirrel hands the rough diamond back after its refusal, every
+        // time, and the bench still polishes it afterwards.
+        Scenario{"TraderHandsTheRoughDiamondBackAndItCanStillBePolished", 22,
+                 kRough + "page1\nsel 0\ntap " + kTrader + "/cl_1\nget " + kTrader + ".frame\nstate\nsel 1\ntap " +
+                     kTrader + "/cl_1\nstate\nget " + kTrader + ".frame\ntick 31\nget " + kTrader + ".frame\ntick\nget " +
+                     kTrader + ".frame\ntap " + kTrader + "/cl_3\nstate\nget " + kTrader + ".frame\nsel 1\ntap " + kTrader +
+                     "/cl_1\ntick 32\ntap " + kTrader + "/cl_3\nget " + kTrader + ".frame\npage2\nsel 1\ntap %st022_368/cl_1\n"
+                     "state\ntick 15\nget %st022_368.frame\ntick\nget %st022_368.frame\ntap %st022_368/cl_2\nstate\n"
+                     "get %st022_368.frame\n",
+                 {2, bar({57, 67, 0, 0, 0}, 0), bar({57, 0, 0, 0, 0}), 41, 72, 73, bar({57, 67, 0, 0, 0}), 2, 2,
+                  bar({57, 0, 0, 0, 0}), 18, 19, bar({57, 68, 0, 0, 0}), 20}},
+        // The whole chain: the polished diamond buys the nut, the cracker opens it.
+        Scenario{"PolishedDiamondBuysTheNutAndTheCrackerOpensIt", 22,
+                 kPolished + "page1\nsel 1\ntap " + kTrader + "/cl_1\nstate\ntick 35\nget " + kTrader + ".frame\ntick\n"
+                             "get " + kTrader + ".frame\ntap " + kTrader + "/cl_2\nstate\nget " + kTrader + ".frame\npage2\n"
+                             "sel 1\ntap " + kCracker + "/cl_1\nstate\ntick 35\nget " + kCracker + ".frame\ntick\nget " +
+                     kCracker + ".frame\ntap " + kCracker + "/cl_2\nstate\nget " + kCracker + ".frame\n",
+                 {bar({57, 0, 0, 0, 0}), 38, 39, bar({57, 69, 0, 0, 0}), 40, bar({57, 0, 0, 0, 0}), 38, 39,
+                  bar({57, 70, 0, 0, 0}), 40}},
+        // A diamond in the cracker is crushed for nothing, and it waits again.
+        Scenario{"CrackerCrushesTheRoughDiamondAndWaitsAgain", 22,
+                 kRough + "sel 1\ntap " + kCracker + "/cl_1\nstate\nget " + kCracker + ".frame\nevents\ntick 35\nget " +
+                     kCracker + ".frame\ntick\nget " + kCracker + ".frame\nevents\nstate\n",
+                 {bar({57, 0, 0, 0, 0}), 41, kAny, 76, 2, itemGets(0), bar({57, 0, 0, 0, 0})}},
+        Scenario{"CrackerCrushesThePolishedDiamondAndWaitsAgain", 22,
+                 kPolished + "sel 1\ntap " + kCracker + "/cl_1\nstate\nget " + kCracker + ".frame\ntick 36\nget " +
+                     kCracker + ".frame\ntick\nget " + kCracker + ".frame\nstate\n",
+                 {bar({57, 0, 0, 0, 0}), 78, 114, 2, bar({57, 0, 0, 0, 0})}},
+        // What the stall, the bench and the cracker do not take leaves them waiting and the selection as it was.
+        Scenario{"UntestedItemsChangeNothing", 22,
+                 kHammer + "sel 0\ntap " + kTrader + "/cl_1\npage2\ntap %st022_368/cl_1\ntap " + kCracker +
+                     "/cl_1\nstate\nget " + kTrader + ".frame\nget %st022_368.frame\nget " + kCracker + ".frame\n",
+                 {bar({57, 0, 0, 0, 0}, 0), 2, 2, 2}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// With a diamond crushed the nut cannot be had in play any more, but the
+// cracker waits on the same frame as before, and takes a nut there.
+TEST(Stage22Cracker, AfterADiamondItStillCracksTheNut) {
+    GameFixture f;
+    f.toStage(22);
+    f.tick();
+    auto& g = f.g();
+    auto& cracker = f.clipAt("r509/st001mc/@st022_377");
+    g.itemh_arr[0] = g.record(67);
+    g.item_s = 0;
+    f.tap("r509/right_m");
+    f.tick(14);
+    f.tap("r509/st001mc/@st022_377/cl_1");
+    f.tick(36);
+    ASSERT_EQ(cracker.currentFrame(), 2);
+    g.itemh_arr[0] = g.record(69);
+    g.item_s = 0;
+    f.tap("r509/st001mc/@st022_377/cl_1");
+    EXPECT_EQ(cracker.currentFrame(), 3);
+    f.tick(36);
+    f.tap("r509/st001mc/@st022_377/cl_2");
+    EXPECT_EQ(cracker.currentFrame(), 40);
+    EXPECT_EQ(g.itemh_arr[0]->id, 70);
+}
+
 // The star's size: redrawn at each tenth frame; a draw of 0 or 1 keeps the
 // size and plays again from frame 1, a larger one sets a fifth of it per
 // step and runs the second twinkle.
