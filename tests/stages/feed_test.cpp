@@ -64,6 +64,12 @@ const std::string kThawedBread = kBreadIn + "sel 1\ntap r509/st001mc/box1/cl_1\n
                                             "tick 31\ntap r509/st001mc/box1/cl_4\npage1\n";  // slot 1
 const std::string kBurntBread = kFrozenBread + "page2\nsel 1\ntap r509/st001mc/box1/cl_1\ntap r509/st001mc/box1/cl_2\n"
                                                "tick 31\ntap r509/st001mc/box1/cl_3\npage1\n";  // slot 1
+const std::string kHammer19 = "tap %st019_321/cl_2\n";                                    // slot 0
+const std::string kRod19 = kHammer19 + "tap %st019_320/cl_1\ntap %st019_320/cl_2\n";         // slot 1
+const std::string kOre19 = kRod19 + "sel 0\ntap %st019_323/cl_2\ntap %st019_323/cl_3\n";   // slot 2
+const std::string kColourlessApple = kOre19 + "page2\nsel 1\ntap %st019_329/cl_2\ntick 31\ntap %st019_329/cl_3\n";
+const std::string kRedApple = kColourlessApple + "sel 2\ntap %st019_325/cl_2\nsel 1\ntap %st019_325/cl_2\n"
+                                                 "sel 3\ntap %st019_325/cl_2\ntick 35\ntap %st019_325/cl_4\npage1\n";  // slot 2
 
 const std::string kChili = "page2\ntap %st010_002_221/cl_1\npage1\n";  // slot 0
 const std::string kFirewood = "page2\ntap %st010_box_219/cl_1\ntap %st010_box_219/cl_2\npage1\n";  // slot 0
@@ -229,6 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S18BurntBread", 18, kBurntBread, 1, "st018_318", 2, 4, 3, "GameOver"},
         FeedCase{"S18FrozenBread", 18, kFrozenBread, 1, "st018_318", 11, 13, 3, "GameOver"},
         FeedCase{"S18Mallet", 18, kMallet18, 0, "st018_318", 14, 16, 3, "GameOver"},
+        FeedCase{"S19RedApple", 19, kRedApple, 2, "st019_331", 5, 7, 3, "GameClear"},
+        FeedCase{"S19ColourlessApple", 19, kColourlessApple + "page1\n", 1, "st019_331", 2, 4, 3, "GameOver"},
+        FeedCase{"S19PickHammer", 19, kHammer19, 0, "st019_331", 14, 16, 3, "GameOver"},
+        FeedCase{"S19IronOre", 19, kOre19, 2, "st019_331", 14, 16, 3, "GameOver"},
+        FeedCase{"S19FishingRod", 19, kRod19, 1, "st019_331", 14, 16, 3, "GameOver"},
         FeedCase{"S20RedShrimp", 20, kRedShrimp, 0, "st020_342", 5, 7, 3, "GameClear"},
         FeedCase{"S20BlueShrimp", 20, kBlueShrimp, 0, "st020_342", 2, 4, 3, "GameOver"},
         FeedCase{"S20Extinguisher", 20, kExtinguisher, 0, "st020_342", 14, 16, 3, "GameOver"},

@@ -1,5 +1,6 @@
 // Stages 18 and 19 played through the headless command line: the counted box
-// strikes, the plaques and the burst of smoke of stage 18.
+// strikes, the plaques and the burst of smoke of stage 18; the spring, the
+// pond and its red water of stage 19.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -149,6 +150,132 @@ TEST(Stage18, PlaquesTurnToTheirOwnFaceUnderTheMalletOnly) {
     EXPECT_EQ(a[7]["items"], items({53, 54, 0, 0, 0}));
     EXPECT_EQ(a[8], 0);
 }
+
+}  // namespace
+}  // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+using nlohmann::json;
+
+json bar(std::initializer_list<int> ids) { return json(std::vector<int>(ids)); }
+
+// --- stage 19 --------------------------------------------------------------------
+
+const std::string kHammer = "tap %st019_321/cl_2\n";                                   // slot 0
+const std::string kRod = kHammer + "tap %st019_320/cl_1\ntap %st019_320/cl_2\n";     // slot 1
+const std::string kOre = kRod + "sel 0\ntap %st019_323/cl_2\ntap %st019_323/cl_3\n";  // slot 2
+// Fished at the spring with the rod of slot 1: the apple into slot 1, the rod into slot 3.
+const std::string kSpringApple = kOre + "page2\nsel 1\ntap %st019_329/cl_2\ntick 31\ntap %st019_329/cl_3\n";
+const std::string kPond = "%st019_325";
+
+// The spring gives the apple and the rod back into the first two empty slots,
+// in that order, with one chime; the apple can go back in and be fished again.
+TEST(Stage19, SpringGivesTheAppleThenTheRodAndTakesTheAppleBack) {
+    const std::string sp = "%st019_329";
+    const auto a = playStage(19, kOre + "page2\nsel 1\ntap " + sp + "/cl_2\nstate\n"
+                                        "tick 30\nget " + sp + ".frame\ntick\nget " + sp + ".frame\n"
+                                        "events\ntap " + sp + "/cl_3\nevents\nstate\nget " + sp + ".frame\n"
+                                        "sel 2\ntap " + sp + "/cl_4\nget " + sp + ".frame\n"  // the ore will not go in
+                                        "sel 1\ntap " + sp + "/cl_4\nget " + sp + ".frame\nstate\n"
+                                        "sel 3\ntap " + sp + "/cl_2\ntick 31\ntap " + sp + "/cl_3\nstate\n");
+    ASSERT_EQ(a.size(), 11u);
+    EXPECT_EQ(a[0]["items"], bar({57, 0, 58, 0, 0}));  // the rod used up
+    EXPECT_EQ(a[1], 33);
+    EXPECT_EQ(a[2], 34);
+    EXPECT_EQ(itemGets(a[4]), 1);
+    EXPECT_EQ(a[5]["items"], bar({57, 60, 58, 59, 0}));
+    EXPECT_EQ(a[6], 35);
+    EXPECT_EQ(a[7], 35);
+    EXPECT_EQ(a[8], 2);
+    EXPECT_EQ(a[9]["items"], bar({57, 0, 58, 59, 0}));
+    EXPECT_EQ(a[9]["item_s"], -1);
+    EXPECT_EQ(a[10]["items"], bar({57, 60, 58, 59, 0}));
+}
+
+// The hammer frees the ore and stays in the bar, deselected; the pond takes
+// no rod before the apple lies in it, and no empty hand.
+TEST(Stage19, HammerStaysAndThePondWaitsForTheApple) {
+    const std::string rock = "%st019_323";
+    const auto a = playStage(19, kRod + "tap " + rock + "/cl_2\nsel 1\ntap " + rock + "/cl_2\nget " + rock + ".frame\n"
+                                        "sel 0\ntap " + rock + "/cl_2\nstate\nget " + rock + ".frame\n"
+                                        "tap " + rock + "/cl_3\npage2\ntap " + kPond + "/cl_2\n"
+                                        "sel 1\ntap " + kPond + "/cl_2\nget " + kPond + ".frame\nstate\n"
+                                        "get " + kPond + ".wapple_flg\nget " + kPond + "/redwater.visible\n");
+    ASSERT_EQ(a.size(), 7u);
+    EXPECT_EQ(a[0], 2);
+    EXPECT_EQ(a[1]["items"], bar({57, 59, 0, 0, 0}));
+    EXPECT_EQ(a[1]["item_s"], -1);
+    EXPECT_EQ(a[2], 3);
+    EXPECT_EQ(a[3], 2);
+    EXPECT_EQ(a[4]["items"], bar({57, 59, 58, 0, 0}));
+    EXPECT_EQ(a[4]["item_s"], 1);
+    EXPECT_EQ(a[5], false);
+    EXPECT_EQ(a[6], false);
+}
+
+// The hammer, the ore and the rod share one failing run; the critter shows
+// which of them it was given.
+TEST(Stage19, ToolsShareOneRunButShowWhatWasFed) {
+    const std::string ch = "%st019_331";
+    const auto a = playStage(19, kOre + "sel 2\ntap " + ch + "/cl_1\nget " + ch + ".frame\nget " + ch + ".item_num\n"
+                                        "tick\nget " + ch + "/@cha_127/item_mc.frame\n");
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0], 14);
+    EXPECT_EQ(a[1], 58);
+    EXPECT_EQ(a[2], 58);
+}
+
+struct PondCase {
+    const char* label;
+    std::string before;  // from kSpringApple, on page 2
+    int rodSlot;
+    bool red;
+    std::vector<int> after;  // the bar once the catch is taken
+};
+
+void PrintTo(const PondCase& c, std::ostream* os) { *os << c.label; }
+
+class Stage19Pond : public ::testing::TestWithParam<PondCase> {};
+
+// Only the water's colour when the apple comes up, at frame 26, decides: the
+// ore may go in before or after the apple, or after a first colourless catch.
+TEST_P(Stage19Pond, TheAppleComesUpRedOnlyFromRedWater) {
+    const PondCase& c = GetParam();
+    const std::string p = kPond;
+    const auto a = playStage(19, kSpringApple + c.before + "sel " + std::to_string(c.rodSlot) + "\ntap " + p + "/cl_2\n"
+                                 "get " + p + ".frame\ntick 21\nget " + p + ".frame\ntick\n"
+                                 "get " + p + "/whiteapple.visible\nget " + p + "/redapple.visible\n"
+                                 "tick 12\nget " + p + ".frame\ntick\nget " + p + ".frame\n"
+                                 "events\ntap " + p + "/cl_4\nevents\nstate\nget " + p + ".frame\n"
+                                 "get " + p + ".wapple_flg\nget " + p + "/redwater.visible\n");
+    ASSERT_EQ(a.size(), 12u);
+    EXPECT_EQ(a[0], 4);
+    EXPECT_EQ(a[1], 25);
+    EXPECT_EQ(a[2], !c.red);
+    EXPECT_EQ(a[3], c.red);
+    EXPECT_EQ(a[4], 38);
+    EXPECT_EQ(a[5], 39);
+    EXPECT_EQ(itemGets(a[7]), 1);
+    EXPECT_EQ(a[8]["items"], json(c.after));
+    EXPECT_EQ(a[9], c.red ? 40 : 2) << "a colourless catch leaves the pond as it was";
+    EXPECT_EQ(a[10], c.red);
+    EXPECT_EQ(a[11], c.red) << "red water stays red";
+}
+
+const std::string kAppleIn = "sel 1\ntap %st019_325/cl_2\n";
+const std::string kOreIn = "sel 2\ntap %st019_325/cl_2\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage19, Stage19Pond,
+    ::testing::Values(PondCase{"ColourlessFromClearWater", kAppleIn, 3, false, {57, 60, 58, 59, 0}},
+                      PondCase{"RedWithTheOreFirst", kOreIn + kAppleIn, 3, true, {57, 59, 61, 0, 0}},
+                      PondCase{"RedWithTheOreAfterTheApple", kAppleIn + kOreIn, 3, true, {57, 59, 61, 0, 0}},
+                      PondCase{"RedOnASecondFishingAfterTheOre",
+                               kAppleIn + "sel 3\ntap %st019_325/cl_2\ntick 35\ntap %st019_325/cl_4\n" + kOreIn + kAppleIn,
+                               3, true, {57, 59, 61, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace hc::test
