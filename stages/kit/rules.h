@@ -373,6 +373,10 @@ ObjectRules& item_store(Stage& st, std::string className, std::string itemKey,
 // once, 2 is closed, 3 offers the item, 4 is empty.
 ObjectRules& item_box(Stage& st, std::string className, std::string itemKey, Here at = {});
 
+// An item lying in the open, taken with one press: frames 1 (the item) and 2
+// (gone). It picks up through the game clip above and keeps no main_st.
+ObjectRules& item_lying(Stage& st, std::string className, std::string itemKey, Here at = {});
+
 // Checks every name of the book against the timelines and the item table and
 // resolves them. Throws engine::TimelineError "file:line: object row: fault".
 void checkStages(StageBook& book, const engine::TimelineLibrary& library, const std::vector<shell::ItemDef>& items);

@@ -374,6 +374,13 @@ ObjectRules& item_box(Stage& st, std::string className, std::string itemKey, Her
         .press("cl_2", {3}, {pick_up(std::move(itemKey)), step}, at);
 }
 
+ObjectRules& item_lying(Stage& st, std::string className, std::string itemKey, Here at) {
+    return st.object(std::move(className), at)
+        .frame(1, {stop, arm("cl_1")}, at)
+        .frame(2, {stop}, at)
+        .press("cl_1", {1}, {pick_up(std::move(itemKey)), go(2)}, at);
+}
+
 ObjectRules& Stage::container(std::string className, Here at) {
     ObjectRules& o = object(std::move(className), at);
     o.stageObject = false;

@@ -11,16 +11,9 @@ void defineStage07(StageBook& book) {
     // The count of filled pots starts afresh with the stage.
     st.container("st007mc_198").frame(1, {stop, set(flag("st007_01_flg"), 0)});
 
-    // Stones and empty bottles lying about: picked up through the game clip
-    // above their container, without a main_st of their own.
-    st.object("st007_01_202")
-        .frame(1, {stop, arm("cl_1")})
-        .frame(2, {stop})
-        .press("cl_1", {1}, {pick_up("stone"), go(2)});
-    st.object("st007_02_199")
-        .frame(1, {stop, arm("cl_1")})
-        .frame(2, {stop})
-        .press("cl_1", {1}, {pick_up("empty_bottle"), go(2)});
+    // Stones and empty bottles lying about.
+    item_lying(st, "st007_01_202", "stone");
+    item_lying(st, "st007_02_199", "empty_bottle");
 
     // A pot on the shelf: one filling, then it keeps showing it. The pots lie
     // in the shelf, so the count is a flag of the container two levels up.

@@ -7,11 +7,8 @@ namespace hc::stages {
 void defineStage08(StageBook& book) {
     Stage& st = book.stage(8);
 
-    // The machete left in the stump: picked up through the game clip above.
-    st.object("st008_0001_207")
-        .frame(1, {stop, arm("cl_1")})
-        .frame(2, {stop})
-        .press("cl_1", {1}, {pick_up("rusty_machete"), go(2)});
+    // The machete left in the stump.
+    item_lying(st, "st008_0001_207", "rusty_machete");
 
     // The whetstone: the rusty blade is honed over frames 2 to 46.
     st.object("st008_stone_205")

@@ -428,6 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
                       box(st(b));
                       st(b).character("tst_chara", kDelayLate, {{"grapes", 2, 4, clears}});
                   }, {}},
+        CheckCase{"AnItemLyingInTheOpen", [](StageBook& b) { item_lying(st(b), "tst_box", "apple"); }, {}},
         CheckCase{"HotspotNotOnAFrameItActsIn", [](StageBook& b) { box(st(b)).press("cl_2", {1}, {go(3)}); },
                   {"tst_box press cl_2", "frame 1 of tst_box (stages/tst.json) does not hold 'cl_2'"}},
         CheckCase{"ArmsAHotspotItsFrameLacks", [](StageBook& b) { box(st(b)).frame(3, {arm("cl_1")}); },
