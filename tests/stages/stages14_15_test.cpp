@@ -2,23 +2,14 @@
 // is a road of taps with queries, and the answers it expects.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
 
-#include "tests/support/headless_run.h"
+#include "tests/support/stage_play.h"
 
 namespace hc::test {
 namespace {
 
 using nlohmann::json;
-
-// The last step of a path without its "@" and "[k]" decorations.
-std::string lastStep(std::string path) {
-    path = path.substr(path.rfind('/') + 1);
-    if (!path.empty() && path[0] == '@') path.erase(0, 1);
-    if (auto b = path.find('['); b != std::string::npos) path.erase(b);
-    return path;
-}
 
 // An expected answer names only what it cares about: an object matches when
 // each of its keys matches, "<next" a number below the next answer, "*" any
@@ -36,45 +27,31 @@ bool matches(const json& want, const json& got, const json& next) {
 struct Scenario {
     const char* label;
     int stage;
-    std::string steps;     // in the stage-script shorthand (`%`, `sel N`, `page1`, `page2`)
-    const char* answers;   // a JSON array: one entry per query of `steps`
+    std::string steps;    // in the stage-script shorthand (`%`, `sel N`, `page1`, `page2`)
+    const char* answers;  // a JSON array: one entry per query of `steps`
 };
 
 void PrintTo(const Scenario& c, std::ostream* os) { *os << c.label; }
 
 class Stages14To15 : public ::testing::TestWithParam<Scenario> {};
 
-// Every stage unlocked, entered from the stage-select screen. Every tap must
-// reach what it aims at, so an arrow or a picture lying over a hotspot shows.
+// Every stage unlocked, entered from the stage-select screen; every tap must
+// reach what it aims at.
 TEST_P(Stages14To15, PlayAsTold) {
     const Scenario& c = GetParam();
-    TempDir data;
-    std::ofstream(data.path() / "r509save.txt") << "clear_stage=29\n";
-    const auto r = runHeadless(std::string(kToSelect) + "tick\ntap r509/n_" + std::to_string(c.stage) + "\ntick\n" +
-                                   expandSteps(c.steps),
-                               {"--data-dir", data.str(), "--seed", "1"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<json> got;
-    for (const json& l : r.lines) {
-        if (l.is_object() && l.contains("tap")) {
-            const std::string aimed = l["tap"].get<std::string>();
-            EXPECT_TRUE(l["hit"].is_string() && lastStep(l["hit"].get<std::string>()) == lastStep(aimed))
-                << "tap " << aimed << " hit " << l["hit"].dump();
-            continue;
-        }
-        got.push_back(l);
-    }
+    const std::vector<json> got = playStage(c.stage, c.steps);
     const json want = json::parse(c.answers);
-    ASSERT_EQ(got.size(), want.size()) << r.out;
+    ASSERT_EQ(got.size(), want.size()) << json(got).dump();
     for (std::size_t i = 0; i < want.size(); ++i)
-        EXPECT_TRUE(matches(want[i], got[i], i + 1 < got.size() ? got[i + 1] : json())) << "answer " << i << ": want " << want[i].dump() << "\ngot " << got[i].dump();
+        EXPECT_TRUE(matches(want[i], got[i], i + 1 < got.size() ? got[i + 1] : json()))
+            << "answer " << i << ": want " << want[i].dump() << "\ngot " << got[i].dump();
 }
 
 // --- the roads ------------------------------------------------------------------
 
-const std::string kChisel = "tap %st014_251/cl_1\n";                                        // slot 0
-const std::string kIce = kChisel + "sel 0\ntap %st014_252/cl_1\ntap %st014_252/cl_2\n";     // slot 1
-const std::string kTreeCut = "sel 0\ntap %st014_257/cl_1\ntap %st014_257/cl_2\n";   // two strikes
+const std::string kChisel = "tap %st014_251/cl_1\n";                                     // slot 0
+const std::string kIce = kChisel + "sel 0\ntap %st014_252/cl_1\ntap %st014_252/cl_2\n";  // slot 1
+const std::string kTreeCut = "sel 0\ntap %st014_257/cl_1\ntap %st014_257/cl_2\n";        // two strikes
 const std::string kBonfire = "get r509/st001mc/bonfire.frame\n";
 
 const std::string kSmallHammer = "tap %st015_270/cl_1\n";  // slot 0
