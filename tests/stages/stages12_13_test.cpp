@@ -2,55 +2,14 @@
 // basket and the fruit; the five pumpkins and the pepper plant.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <ostream>
-
-#include "tests/support/headless_run.h"
+#include "tests/support/stage_play.h"
 
 namespace hc::test {
 namespace {
 
 using nlohmann::json;
 
-// The last step of a path without its "@" and "[k]" decorations.
-std::string lastStep(std::string path) {
-    path = path.substr(path.rfind('/') + 1);
-    if (!path.empty() && path[0] == '@') path.erase(0, 1);
-    if (auto b = path.find('['); b != std::string::npos) path.erase(b);
-    return path;
-}
-
-// Plays `steps` in stage n from the stage-select screen and returns the
-// answers of the queries. Every tap at a path must reach what it aims at.
-std::vector<json> play(int stage, const std::string& steps) {
-    TempDir data;
-    std::ofstream(data.path() / "r509save.txt") << "clear_stage=29\n";
-    const auto r = runHeadless(std::string(kToSelect) + "tick\ntap r509/n_" + std::to_string(stage) + "\ntick\n" +
-                                   expandSteps(steps),
-                               {"--data-dir", data.str(), "--seed", "1"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::vector<json> answers;
-    for (const json& l : r.lines) {
-        if (l.is_object() && l.contains("tap")) {
-            if (!l["tap"].is_string()) continue;  // a tap at a point aims at nothing in particular
-            const std::string aimed = l["tap"].get<std::string>();
-            EXPECT_TRUE(l["hit"].is_string() && lastStep(l["hit"].get<std::string>()) == lastStep(aimed))
-                << "tap " << aimed << " hit " << l["hit"].dump();
-            continue;
-        }
-        answers.push_back(l);
-    }
-    return answers;
-}
-
 json items(std::initializer_list<int> ids) { return json(std::vector<int>(ids)); }
-
-int itemGets(const json& events) {
-    int n = 0;
-    for (const json& e : events)
-        if (e.value("sound", "") == "ItemGet") ++n;
-    return n;
-}
 
 // --- stage 12 --------------------------------------------------------------------
 
@@ -60,12 +19,14 @@ const std::string kLively = kHutch + "page2\nsel 0\ntap %st012_235/cl_1\ntick\nt
 const std::string kAtThePuddle = "tap 256 318\n";
 
 TEST(Stage12, TheHutchGivesTheBirdAndTheBasketOnceEach) {
-    const auto a = play(12, "tap %st012_240/cl_1\nget %st012_240.frame\n"
-                            "tap %st012_240/cl_2\nevents\ntap %st012_240/cl_2\nevents\nstate\n"
-                            "get %st012_240/bird.visible\nget %st012_240/shadow2.visible\nget %st012_240/cage.visible\n"
-                            "tap %st012_240/cl_3\ntap %st012_240/cl_3\ntap %st012_240/cl_2\nstate\n"
-                            "get %st012_240/cage.visible\nget %st012_240/shadow1.visible\nget %st012_240/bird.visible\n"
-                            "get %st012_240.flag_1\nget %st012_240.flag_2\n");
+    const auto a = playStage(12, "tap %st012_240/cl_1\nget %st012_240.frame\n"
+                                 "tap %st012_240/cl_2\nevents\ntap %st012_240/cl_2\nevents\nstate\n"
+                                 "get %st012_240/bird.visible\nget %st012_240/shadow2.visible\n"
+                                 "get %st012_240/cage.visible\n"
+                                 "tap %st012_240/cl_3\ntap %st012_240/cl_3\ntap %st012_240/cl_2\nstate\n"
+                                 "get %st012_240/cage.visible\nget %st012_240/shadow1.visible\n"
+                                 "get %st012_240/bird.visible\n"
+                                 "get %st012_240.flag_1\nget %st012_240.flag_2\n");
     ASSERT_EQ(a.size(), 13u);
     EXPECT_EQ(a[0], 2);
     EXPECT_EQ(itemGets(a[1]), 1);
@@ -81,13 +42,13 @@ TEST(Stage12, TheHutchGivesTheBirdAndTheBasketOnceEach) {
 }
 
 TEST(Stage12, TheNestRestoresOnlyTheTiredBirdAndTheTreeTakesOnlyTheLivelyOne) {
-    const auto a = play(12, kHutch + "page2\n"
-                                     "sel 0\ntap %st012_237/cl_1a\n" + kAtThePuddle + "state\nget %st012_237.frame\n"
-                                     "sel 1\ntap %st012_235/cl_1\ntap %st012_237/cl_1a\nstate\n"
-                                     "get %st012_235.frame\nget %st012_237.frame\n"
-                                     "sel 0\ntap %st012_235/cl_1\nstate\nget %st012_235.frame\ntick\n"
-                                     "get %st012_235.frame\ntick\nget %st012_235.frame\n"
-                                     "events\ntap %st012_235/cl_2\nevents\nstate\nget %st012_235.frame\n");
+    const auto a = playStage(12, kHutch + "page2\nsel 0\ntap %st012_237/cl_1a\n" + kAtThePuddle +
+                                          "state\nget %st012_237.frame\n"
+                                          "sel 1\ntap %st012_235/cl_1\ntap %st012_237/cl_1a\nstate\n"
+                                          "get %st012_235.frame\nget %st012_237.frame\n"
+                                          "sel 0\ntap %st012_235/cl_1\nstate\nget %st012_235.frame\ntick\n"
+                                          "get %st012_235.frame\ntick\nget %st012_235.frame\n"
+                                          "events\ntap %st012_235/cl_2\nevents\nstate\nget %st012_235.frame\n");
     ASSERT_EQ(a.size(), 13u);
     EXPECT_EQ(a[0]["items"], items({32, 34, 0, 0, 0}));  // the tired bird neither on the fruit nor on the puddle
     EXPECT_EQ(a[0]["item_s"], 0);
@@ -107,11 +68,15 @@ TEST(Stage12, TheNestRestoresOnlyTheTiredBirdAndTheTreeTakesOnlyTheLivelyOne) {
 }
 
 TEST(Stage12, TheBasketOverThePuddleCatchesTheFruit) {
-    const auto a = play(12, kLively + "sel 1\ntap %st012_237/cl_1b\nstate\n"
-                                      "get %st012_237/cage.visible\nget %st012_237.cage_flg\nget %st012_237.frame\n"
-                                      "sel 0\n" + kAtThePuddle + "state\nget %st012_237.frame\n"  // the bird is for the fruit
-                                      "tap %st012_237/cl_1a\nstate\nget %st012_237.frame\nget %st012_237/cage.visible\n"
-                                      "tap %st012_237/cl_3\nstate\nget %st012_237.frame\nget %st012_237/cage.visible\n");
+    const auto a = playStage(12, kLively + "sel 1\ntap %st012_237/cl_1b\nstate\n"
+                                           "get %st012_237/cage.visible\nget %st012_237.cage_flg\n"
+                                           "get %st012_237.frame\n"
+                                           // the lively bird is for the fruit, not the puddle
+                                           "sel 0\n" + kAtThePuddle + "state\nget %st012_237.frame\n"
+                                           "tap %st012_237/cl_1a\nstate\n"
+                                           "get %st012_237.frame\nget %st012_237/cage.visible\n"
+                                           "tap %st012_237/cl_3\nstate\n"
+                                           "get %st012_237.frame\nget %st012_237/cage.visible\n");
     ASSERT_EQ(a.size(), 12u);
     EXPECT_EQ(a[0]["items"], items({33, 0, 0, 0, 0}));
     EXPECT_EQ(a[0]["item_s"], -1);
@@ -130,11 +95,13 @@ TEST(Stage12, TheBasketOverThePuddleCatchesTheFruit) {
 }
 
 TEST(Stage12, WithoutTheBasketTheFruitFallsInTheMudAndOnlyFailureIsLeft) {
-    const auto a = play(12, kLively + "sel 0\ntap %st012_237/cl_1a\nstate\nget %st012_237.frame\n"
-                                      "get %st012_237/cage.visible\n"
-                                      "sel 1\n" + kAtThePuddle + "state\nget %st012_237.frame\n"  // the fallen fruit, whatever is selected
-                                      "sel 1\n" + kAtThePuddle + "state\nget %st012_237.frame\n"  // and then the basket is refused
-                                      "get %st012_237/cage.visible\nget %st012_237.cage_flg\n");
+    const auto a = playStage(12, kLively + "sel 0\ntap %st012_237/cl_1a\nstate\nget %st012_237.frame\n"
+                                           "get %st012_237/cage.visible\n"
+                                           // the fallen fruit, whatever is selected
+                                           "sel 1\n" + kAtThePuddle + "state\nget %st012_237.frame\n"
+                                           // and then the basket is refused
+                                           "sel 1\n" + kAtThePuddle + "state\nget %st012_237.frame\n"
+                                           "get %st012_237/cage.visible\nget %st012_237.cage_flg\n");
     ASSERT_EQ(a.size(), 9u);
     EXPECT_EQ(a[0]["items"], items({0, 34, 0, 0, 0}));
     EXPECT_EQ(a[1], 2);
@@ -153,8 +120,8 @@ TEST(Stage12, WithoutTheBasketTheFruitFallsInTheMudAndOnlyFailureIsLeft) {
 TEST(Stage12, EitherBirdFedShowsThatBird) {
     const std::string chara = "%st012_chara_244";
     for (const auto& [road, id] : {std::pair{kHutch, 32}, std::pair{kLively + "page1\n", 33}}) {
-        const auto a = play(12, road + "sel 0\ntap " + chara + "/cl_1\nget " + chara + ".frame\nget " + chara +
-                                    ".item_num\ntick\nget " + chara + "/@cha_127/item_mc.frame\n");
+        const auto a = playStage(12, road + "sel 0\ntap " + chara + "/cl_1\nget " + chara + ".frame\nget " + chara +
+                                         ".item_num\ntick\nget " + chara + "/@cha_127/item_mc.frame\n");
         ASSERT_EQ(a.size(), 3u);
         EXPECT_EQ(a[0], 8) << id;
         EXPECT_EQ(a[1], id);
@@ -164,10 +131,10 @@ TEST(Stage12, EitherBirdFedShowsThatBird) {
 
 // A retry after the failure starts the stage exactly as its button does.
 TEST(Stage12, RetryAfterTheMudLeavesNoTrace) {
-    const auto a = play(12, "dump r509/st001mc\n" + kLively +
-                                "sel 0\ntap %st012_237/cl_1a\ntap %st012_237/cl_2\npage1\nsel 0\n"
-                                "tap %st012_chara_244/cl_1\nwait 6.5\nstate\n"
-                                "tap r509/@GameOver/retry_cl\ntick\ndump r509/st001mc\nstate\n");
+    const auto a = playStage(12, "dump r509/st001mc\n" + kLively +
+                                     "sel 0\ntap %st012_237/cl_1a\ntap %st012_237/cl_2\npage1\nsel 0\n"
+                                     "tap %st012_chara_244/cl_1\nwait 6.5\nstate\n"
+                                     "tap r509/@GameOver/retry_cl\ntick\ndump r509/st001mc\nstate\n");
     ASSERT_EQ(a.size(), 4u);
     EXPECT_EQ(a[1]["overlay"]["class"], "GameOver");
     EXPECT_EQ(a[1]["clear_stage"], 29);
@@ -183,15 +150,16 @@ const std::string kPumpkins = "tap %st013_01_247[0]/cl_1\ntap %st013_01_247[1]/c
                               "tap %st013_01_247[2]/cl_1\ntap %st013_01_247[3]/cl_1\ntap %st013_01_247[4]/cl_1\n";
 
 TEST(Stage13, EveryPumpkinFillsOneSlotAndEachPressGivesExactlyOne) {
-    const auto a = play(13, kPumpkins + "tick\nstate\n"
-                                        "get %st013_01_247[0].frame\nget %st013_01_247[4].frame\n"
-                                        "events\ntap %st013_246/cl_1\nevents\nget %st013_246.frame\n"  // nothing selected
-                                        "sel 3\ntap %st013_246/cl_1\nstate\nget %st013_246.frame\n"
-                                        "tap %st013_246/cl_2\nget %st013_246.frame\n"  // selection used up with it
-                                        "sel 0\ntap %st013_246/cl_2\nsel 4\ntap %st013_246/cl_3\n"
-                                        "sel 1\ntap %st013_246/cl_4\nstate\nget %st013_246.frame\n"
-                                        "sel 2\ntap %st013_246/cl_5\nstate\nget %st013_246.frame\n"
-                                        "events\ntap %st013_246/cl_6\nevents\nstate\nget %st013_246.frame\n");
+    const auto a = playStage(13, kPumpkins + "tick\nstate\n"
+                                             "get %st013_01_247[0].frame\nget %st013_01_247[4].frame\n"
+                                             "events\ntap %st013_246/cl_1\n"
+                                             "events\nget %st013_246.frame\n"  // nothing selected
+                                             "sel 3\ntap %st013_246/cl_1\nstate\nget %st013_246.frame\n"
+                                             "tap %st013_246/cl_2\nget %st013_246.frame\n"  // selection used up with it
+                                             "sel 0\ntap %st013_246/cl_2\nsel 4\ntap %st013_246/cl_3\n"
+                                             "sel 1\ntap %st013_246/cl_4\nstate\nget %st013_246.frame\n"
+                                             "sel 2\ntap %st013_246/cl_5\nstate\nget %st013_246.frame\n"
+                                             "events\ntap %st013_246/cl_6\nevents\nstate\nget %st013_246.frame\n");
     ASSERT_EQ(a.size(), 17u);
     EXPECT_EQ(a[0]["items"], items({37, 37, 37, 37, 37}));  // five pumpkins fill the bar
     EXPECT_EQ(a[1], 2);
