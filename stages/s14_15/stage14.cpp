@@ -12,10 +12,7 @@ void defineStage14(StageBook& book) {
     st.container("st014mc_250").frame(1, {stop, set(flag("st011_01_flg"), 0)});
 
     // The chisel on its stump; it is never used up.
-    st.object("st014_251")
-        .frame(1, {stop, arm("cl_1")})
-        .frame(2, {stop})
-        .press("cl_1", {1}, {pick_up("chisel"), go(2)});
+    item_lying(st, "st014_251", "chisel");
 
     // The frozen pond: one block of ice, cut loose with the chisel.
     st.object("st014_252")

@@ -9,10 +9,7 @@ void defineStage15(StageBook& book) {
     Stage& st = book.stage(15);
 
     // The small hammer on its shelf; it is never used up.
-    st.object("st015_270")
-        .frame(1, {stop, arm("cl_1")})
-        .frame(2, {stop})
-        .press("cl_1", {1}, {pick_up("small_hammer"), go(2)});
+    item_lying(st, "st015_270", "small_hammer");
 
     // The block of ice with the mouse frozen in it: four strikes, the hammer
     // kept selected, then the mouse.
