@@ -207,6 +207,40 @@ void BM_StagePageTurnFrame(benchmark::State& state) {
     if (target.drawer->rasterCount() != made) state.SkipWithError("a turning frame rasterised");
 }
 
+// The clear overlay's entry: the dim fading in and the panel growing from a
+// fifth of its size, every frame a different scale and alpha (frames 1 to 10
+// drawn in turn).
+void BM_ClearOverlayEntryFrame(benchmark::State& state) {
+    Play play;
+    play.toSelect();
+    play.tap("r509/n_1");
+    play.tick(2);
+    for (const char* p : {"r509/st001mc/@st001_01_124/cl_1", "r509/st001mc/@st001_01_124/cl_2_1",
+                          "r509/st001mc/@st001_01_124/cl_2_2", "r509/item_mc1", "r509/st001mc/@st001_03_125/cl_1"}) {
+        play.tap(p);
+        play.tick();
+    }
+    play.tick(200);
+    auto* overlay = dynamic_cast<Clip*>(hc::app::resolvePath(*play.game->runtime().root(), "r509/@GameClear"));
+    if (!overlay) throw std::runtime_error("no clear overlay");
+    Target target;
+    hc::app::StagePictures sets(play.assets.library, play.assets.library.get("r509_1"), stageFrames(),
+                                hc::shell::kSetupFrame);
+    target.drawer->prefetch(sets.shell());
+    target.drawer->prefetch(sets.stage(1));
+    target.drawer->finishPrefetch();
+    int t = 0;
+    auto step = [&] {
+        overlay->gotoAndStop(1 + t++ % 10);
+        target.frame(play.game->runtime().drawList());
+    };
+    for (int i = 0; i < 20; ++i) step();
+    const auto made = target.drawer->rasterCount();
+    for (auto _ : state) step();
+    if (target.drawer->rasterCount() != made) state.SkipWithError("an entry frame rasterised");
+}
+BENCHMARK(BM_ClearOverlayEntryFrame)->Unit(benchmark::kMillisecond);
+
 // The stages with scenery, and among them the heaviest: the most picture
 // area among its pictures.
 const bool kStageCases = [] {

@@ -249,6 +249,7 @@ bool SdlDrawer::waitingFor(const engine::DrawList& list) {
     for (const auto& cmd : list) {
         if (cmd.kind == engine::DrawKind::Picture) {
             if (!cmd.picture) continue;
+            if (fillPlain(*cmd.picture, cmd.transform, cmd.alpha)) continue;
             PictureEntry& e = entryFor(*cmd.picture);
             if (e.state == State::Queued && !uploadArrived(&e)) waiting = true;
         } else if (cmd.text && cmd.style) {
@@ -488,6 +489,23 @@ void SdlDrawer::draw(const engine::DrawList& list) {
             }
         }
     }
+}
+
+bool SdlDrawer::fillPlain(const engine::PictureSpec& pic, const engine::Affine& t, double alpha) {
+    if (pic.kind != engine::PictureKind::Shape || pic.shape != engine::ShapeKind::Rect) return false;
+    if ((pic.stroke.a > 0 && pic.strokeWidth > 0) || pic.w <= 0 || pic.h <= 0) return false;
+    if (std::abs(t.b) > 1e-9 || std::abs(t.c) > 1e-9) return false;  // turned
+    const int a8 = static_cast<int>(std::lround(std::clamp(alpha * pic.fill.a / 255.0, 0.0, 1.0) * 255));
+    if (a8 == 0) return true;
+    const double s = scale_;
+    const double x0 = offsetX_ + s * t.tx, y0 = offsetY_ + s * t.ty;
+    const double x1 = x0 + s * t.a * pic.w, y1 = y0 + s * t.d * pic.h;
+    const SDL_FRect dst{static_cast<float>(std::min(x0, x1)), static_cast<float>(std::min(y0, y1)),
+                        static_cast<float>(std::abs(x1 - x0)), static_cast<float>(std::abs(y1 - y0))};
+    SDL_SetRenderDrawBlendMode(renderer_, a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, pic.fill.r, pic.fill.g, pic.fill.b, static_cast<Uint8>(a8));
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
 }
 
 void SdlDrawer::drawCached(Cached& c, const engine::Affine& t, double alpha) {

@@ -144,6 +144,10 @@ private:
     TextEntry* ensureText(const engine::DrawCmd& cmd);
     Cached upload(const Raster& raster);
     void drawCached(Cached& c, const engine::Affine& t, double alpha);
+    // A plain filled rectangle that is not turned: filled straight into the
+    // frame, since a stretched texture with alpha is several times slower
+    // on the software renderer (the overlays' dim). False: not one.
+    bool fillPlain(const engine::PictureSpec& pic, const engine::Affine& t, double alpha);
     void release(Cached& c);
     void evictOverBudget();
     void releaseUnwanted();
