@@ -237,11 +237,13 @@ struct Checker {
             case Op::FeedOn:
                 w.itemIds = {item(w.items.front())};
                 w.frameNumber = frameIn(*cls, w.frame);
+                words(w.then, {}, armed, timer);
                 break;
             case Op::Call:
                 if (w.name.empty() || !w.hook) fail("a call needs a name and a hook");
                 break;
             case Op::GoField: ref(w.ref); break;
+            case Op::SetText: textField(w.ref); break;
             case Op::TakeName:
                 textField(w.ref);
                 objectNamed(w.target);

@@ -108,6 +108,7 @@ bool RuleObject::fits(const Words& effects) const {
                 if (selectedHeld) ++free;
                 selectedHeld = false;
                 if (w.op == Word::Op::TurnInto && --free < 0) return false;
+                if (w.op == Word::Op::Feed && !self(w.then, self)) return false;
                 break;
             case Word::Op::PickUp:
             case Word::Op::Store:
@@ -207,6 +208,7 @@ void RuleObject::runWord(const Word& w) {
     case Op::Feed:
         item_num = w.itemIds.front();
         useUp();
+        run(w.then);
         main().game_overclear();
         gotoAndStop(w.frameNumber);
         break;
@@ -248,6 +250,7 @@ void RuleObject::runWord(const Word& w) {
         break;
     case Op::Draw: write(w.ref, static_cast<int>(std::floor(runtime()->random().next() * w.value))); break;
     case Op::EmptyList: ownerOf(w.ref).setVar(w.ref.name, std::string()); break;
+    case Op::SetText: ownerOf(w.ref).setVar(w.ref.name, w.text); break;
     case Op::Append: {
         const std::string list = textOf(w.ref);
         ownerOf(w.ref).setVar(w.ref.name, (list.empty() ? "" : list + ",") + std::to_string(w.value));

@@ -26,6 +26,7 @@
 // Words (frame rows and effects alike):
 //   stop, play_on, take_main, arm("cl_1"), make_timer(D) (expiry: step),
 //   start_timer, stop_timer, hide(target), show(target), set(ref, v), add(ref, d),
+//   set(field("n"), "text") (a field declared as text),
 //   draw(ref, n) (a whole number 0..n-1 from the game's seeded random source),
 //   empty_list(ref), append(ref, n) (a list of whole numbers, kept as its text
 //   "1,3,2" in a text field or flag declared ""),
@@ -34,6 +35,7 @@
 //   pick_up("key") (item sound, then the item into the first empty slot),
 //   pick_up({"a", "b"}) (one item sound, both items), store("key") (no sound),
 //   item_sound, use_up, deselect, turn_into("key"), feed("key", F),
+//   feed("key", F, {words}) (the words run after the use-up, before play ends),
 //   feed_on("key", F) (a feed that leaves play going: no game_overclear),
 //   end_play (game_overclear), game_clear, game_over, game_over_top,
 //   page_left, page_right, page_snap, call(name, hook),
@@ -182,19 +184,20 @@ struct Word {
         Stop, PlayOn, TakeMain, Arm, MakeTimer, StartTimer, StopTimer, Hide, Show, Set, Add,
         Go, PlayFrom, Step, StepBack, When, PickUp, Store, ItemSound, UseUp, Deselect, TurnInto,
         Feed, FeedOn, EndPlay, GameClear, GameOver, GameOverTop, PageLeft, PageRight, PageSnap, Call, Draw,
-        GoField, TakeName, AddClip, RemoveSelf, EmptyList, Append
+        GoField, TakeName, AddClip, RemoveSelf, EmptyList, Append, SetText
     };
     Op op = Op::Stop;
     Target target;
     std::string name;                // Arm: hotspot; Call: hook name; AddClip: class
     std::string link;                // AddClip: the container's link that keeps the clip
+    std::string text;                // SetText
     FrameRef frame = 0;              // Go, PlayFrom, Feed, FeedOn
     Ref ref;                         // Set, Add, Draw, GoField, TakeName, EmptyList, Append
     int value = 0;                   // Set, Add, Append; Draw: how many values
     double seconds = 0;              // MakeTimer
     std::vector<std::string> items;  // PickUp, Store, TurnInto, Feed, FeedOn
     Cond cond;                       // When
-    std::vector<Word> then;          // When
+    std::vector<Word> then;          // When; Feed: run after the use-up
     Hook hook;                       // Call
     // Resolved by the start-up check.
     std::vector<int> itemIds;
@@ -210,6 +213,7 @@ Word make_timer(double seconds);
 Word hide(Target object);
 Word show(Target object);
 Word set(Ref ref, int value);
+Word set(Ref textRef, const char* text);
 Word add(Ref ref, int delta);
 Word draw(Ref ref, int count);
 Word empty_list(Ref ref);
@@ -226,6 +230,9 @@ Word pick_up(std::initializer_list<std::string> itemKeys);
 Word store(std::string itemKey);
 Word turn_into(std::string itemKey);
 Word feed(std::string itemKey, FrameRef firstFrame);
+// A feed that also runs `alsoWords` once the item is used up, before play ends
+// (the character's own mark on the scene at the moment it eats).
+Word feed(std::string itemKey, FrameRef firstFrame, Words alsoWords);
 // The character takes the item (item_num, use up, go to F) and play goes on:
 // the bar and the arrows stay, for a reaction that hands play back.
 Word feed_on(std::string itemKey, FrameRef firstFrame);
@@ -334,6 +341,10 @@ public:
     // The character clip: waits on frame 1 (stop, take main_st, arm cl_1, make
     // the timer of `delay`) and reacts to each feed as its table says.
     ObjectRules& character(std::string className, double delay, std::vector<Reaction> feeds,
+                           Here at = {});
+    // The same, where every feed of the table also runs `onFeed` after the
+    // item is used up and before play ends.
+    ObjectRules& character(std::string className, double delay, std::vector<Reaction> feeds, Words onFeed,
                            Here at = {});
     // A picture clip that rests on whatever frame it is sent to.
     ObjectRules& still(std::string className, Here at = {});

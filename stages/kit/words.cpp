@@ -209,6 +209,13 @@ Word set(Ref ref, int value) {
     return w;
 }
 
+Word set(Ref textRef, const char* text) {
+    Word w = word(Word::Op::SetText);
+    w.ref = std::move(textRef);
+    w.text = text;
+    return w;
+}
+
 Word add(Ref ref, int delta) {
     Word w = word(Word::Op::Add);
     w.ref = std::move(ref);
@@ -258,6 +265,12 @@ Word turn_into(std::string itemKey) { return itemWord(Word::Op::TurnInto, {std::
 Word feed(std::string itemKey, FrameRef firstFrame) {
     Word w = itemWord(Word::Op::Feed, {std::move(itemKey)});
     w.frame = std::move(firstFrame);
+    return w;
+}
+
+Word feed(std::string itemKey, FrameRef firstFrame, Words alsoWords) {
+    Word w = feed(std::move(itemKey), std::move(firstFrame));
+    w.then = std::move(alsoWords);
     return w;
 }
 
@@ -340,6 +353,11 @@ ObjectRules& Stage::object(std::string className, Here at) {
 
 ObjectRules& Stage::character(std::string className, double delay, std::vector<Reaction> feeds,
                               Here at) {
+    return character(std::move(className), delay, std::move(feeds), {}, at);
+}
+
+ObjectRules& Stage::character(std::string className, double delay, std::vector<Reaction> feeds, Words onFeed,
+                              Here at) {
     ObjectRules& o = object(std::move(className), at);
     o.character = true;
     o.frame(1, {stop, take_main, arm("cl_1"), make_timer(delay)}, at);
@@ -353,7 +371,7 @@ ObjectRules& Stage::character(std::string className, double delay, std::vector<R
         if (r.outcome != own_end) o.frame(r.last, {stop, r.outcome == clears ? game_clear : game_over}, at);
     }
     for (const Reaction& r : feeds)
-        if (!r.item.empty()) o.press("cl_1", {1}, selected(r.item), {feed(r.item, r.first)}, at);
+        if (!r.item.empty()) o.press("cl_1", {1}, selected(r.item), {feed(r.item, r.first, onFeed)}, at);
     return o;
 }
 

@@ -178,6 +178,28 @@ TEST_F(KitRows, AFeedOnTakesTheItemAndLeavesPlayGoing) {
     EXPECT_EQ(f.at("r509/@GameOver"), nullptr);
 }
 
+// A feed's own words run with the item already used up and play not yet
+// ended: the bar still shows the other items then, and is empty after.
+TEST_F(KitRows, AFeedsOwnWordsRunBetweenTheUseUpAndTheEndOfPlay) {
+    std::vector<int> seenBar;
+    bool seenPlaying = false;
+    make([&](ObjectRules& o) {
+        o.press("cl_1", {1}, selected("apple"),
+                {feed("apple", 3, {call("look", [&](RuleObject&) {
+                                       seenBar = ids(*g);
+                                       seenPlaying = g->moveb_tf && g->item_s == -1;
+                                   })})});
+    });
+    fill({3, 4, 0, 9, 0}, 1);
+    probe->press("cl_1");
+    EXPECT_EQ(seenBar, (std::vector<int>{3, 0, 0, 9, 0}));
+    EXPECT_TRUE(seenPlaying);
+    EXPECT_EQ(ids(*g), (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_FALSE(g->moveb_tf);
+    EXPECT_EQ(probe->currentFrame(), 3);
+    EXPECT_EQ(probe->item_num, 4);
+}
+
 struct CondCase {
     const char* label;
     Cond cond;
@@ -504,6 +526,8 @@ INSTANTIATE_TEST_SUITE_P(
                       st(b).animation("tst_loose").frame(1, {stop, remove_self});
                   }, {}},
         CheckCase{"TextOfANumberField", [](StageBook& b) { box(st(b)).frame(3, {when(field("count") == "n1", {stop})}); },
+                  {"field 'count' of tst_box (stages/tst.json) holds no text"}},
+        CheckCase{"TextSetIntoANumberField", [](StageBook& b) { box(st(b)).frame(3, {set(field("count"), "n1")}); },
                   {"field 'count' of tst_box (stages/tst.json) holds no text"}},
         CheckCase{"NameIntoANumberField", [](StageBook& b) { box(st(b)).frame(3, {take_name(field("count"))}); },
                   {"field 'count' of tst_box (stages/tst.json) holds no text"}},
