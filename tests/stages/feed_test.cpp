@@ -134,6 +134,16 @@ const std::string kSnips24 = "tap %st024_03_416/cl_2\npage2\n";  // the shears i
 const std::string kNoodles = kSnips24 + "sel 0\ntap %st024_400/cl_1\nsel 0\ntap %st024_408/cl_1\nsel 0\n"
                                         "tap %st024_411/cl_1\ntick 36\ntap %st024_411/cl_2\npage1\n";  // slot 1
 const std::string kMudBall = kSnips24 + "sel 0\ntap %st024_411/cl_1\ntick 36\ntap %st024_411/cl_3\npage1\n";  // slot 1
+const std::string kWater29 = "tap %st029_508/cl_1\ntap %st029_508/cl_2\n";  // slot 0
+const std::string kEgg29 = "tap %st029_511/cl_1\ntap %st029_511/cl_2\n";    // slot 0
+const std::string kRod29 = "page2\ntap %st029_515/cl_1\npage1\n";          // slot 0
+const std::string kBone29 = "page2\ntap %st029_515/cl_1\nsel 0\ntap %st029_514/cl_1\npage1\n";  // slot 1
+// The water, the egg and the rod in the tank, and the fish caught: fish in slot 0, rod in 1.
+const std::string kCaught29 = kWater29 + kEgg29 + "page2\ntap %st029_515/cl_1\nsel 0\ntap %st029_514/cl_1\n"
+                                                  "sel 1\ntap %st029_514/cl_2\nsel 2\ntap %st029_514/cl_3\ntick 35\n"
+                                                  "tap %st029_514/cl_4\n";
+const std::string kFish29 = kCaught29 + "page1\n";  // slot 0
+const std::string kOyster29 = kCaught29 + "sel 0\ntap %st029_519/cl_1\ntick 50\ntap %st029_519/cl_4\npage1\n";  // slot 0
 
 class Feeds : public ::testing::TestWithParam<FeedCase> {};
 
@@ -258,7 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S23MouldyGummy", 23, kGummy23, 3, "st023_398", 8, 10, 3, "GameOver"},
         FeedCase{"S23WatermelonLeaf", 23, kLeaf23, 0, "st023_398", 14, 16, 3, "GameOver"},
         FeedCase{"S24CupNoodles", 24, kNoodles, 1, "st024_417", 5, 7, 3, "GameClear"},
-        FeedCase{"S24MudBall", 24, kMudBall, 1, "st024_417", 14, 16, 3, "GameOver"}),
+        FeedCase{"S24MudBall", 24, kMudBall, 1, "st024_417", 14, 16, 3, "GameOver"},
+        FeedCase{"S29RawOyster", 29, kOyster29, 0, "st029_517", 5, 7, 3, "GameClear"},
+        FeedCase{"S29RawFish", 29, kFish29, 0, "st029_517", 11, 13, 3, "GameOver"},
+        FeedCase{"S29FishBone", 29, kBone29, 1, "st029_517", 2, 4, 3, "GameOver"},
+        FeedCase{"S29WeekOldWater", 29, kWater29, 0, "st029_517", 14, 16, 3, "GameOver"},
+        FeedCase{"S29FishingRod", 29, kRod29, 0, "st029_517", 17, 19, 3, "GameOver"},
+        FeedCase{"S29SmallDriedEgg", 29, kEgg29, 0, "st029_517", 20, 22, 3, "GameOver"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

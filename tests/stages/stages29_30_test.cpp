@@ -1,0 +1,118 @@
+// Stages 29 and 30 played through the headless command line: each scenario is
+// its steps and the answers its queries must give.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "tests/support/stage_play.h"
+
+namespace hc::test {
+namespace {
+
+using nlohmann::json;
+
+// An expected answer: {"item_gets": N} counts the item sounds of an `events`
+// answer, kAny takes any answer (an `events` that only clears the log);
+// another object names the keys of a `state` answer that matter; anything
+// else must equal the answer.
+json itemSounds(int n) { return {{"item_gets", n}}; }
+const json kAny = {{"any", true}};
+json bar(std::vector<int> slots, int selected = -1) { return {{"items", slots}, {"item_s", selected}}; }
+
+void expectAnswer(const json& want, const json& got, std::size_t i) {
+    if (want == kAny) return;
+    if (want.is_object() && want.contains("item_gets")) {
+        EXPECT_EQ(itemGets(got), want["item_gets"]) << "answer " << i << ": " << got;
+    } else if (want.is_object()) {
+        for (const auto& [key, value] : want.items()) EXPECT_EQ(got[key], value) << "answer " << i << ", " << key;
+    } else {
+        EXPECT_EQ(got, want) << "answer " << i;
+    }
+}
+
+struct Scenario {
+    const char* label;
+    int stage;
+    std::string steps;
+    std::vector<json> answers;
+};
+
+void PrintTo(const Scenario& c, std::ostream* os) { *os << c.label; }
+
+class Stages29To30 : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(Stages29To30, PlayAsTheirTablesTell) {
+    const Scenario& c = GetParam();
+    const auto got = playStage(c.stage, c.steps);
+    ASSERT_EQ(got.size(), c.answers.size()) << json(got).dump();
+    for (std::size_t i = 0; i < got.size(); ++i) expectAnswer(c.answers[i], got[i], i);
+}
+
+// --- stage 29 --------------------------------------------------------------------
+
+const std::string kWater = "tap %st029_508/cl_1\ntap %st029_508/cl_2\n";
+const std::string kEgg = "tap %st029_511/cl_1\ntap %st029_511/cl_2\n";
+const std::string kRod = "tap %st029_515/cl_1\n";  // on page 2
+const std::string kTank = "%st029_514";
+const std::string kClam = "%st029_519";
+const std::string kCritter = "%st029_517";
+// The water in slot 0, the egg in 1, the rod in 2, all three in the tank.
+const std::string kFishing = kWater + kEgg + "page2\n" + kRod + "sel 0\ntap " + kTank + "/cl_1\nsel 1\ntap " + kTank +
+                             "/cl_2\nsel 2\ntap " + kTank + "/cl_3\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage29, Stages29To30,
+    ::testing::Values(
+        // Fishing the dry tank brings up the fish bone once and leaves the rod in
+        // the bar, unselected; a second cast does nothing and keeps the rod selected.
+        Scenario{"DryTankGivesTheFishBoneOnce", 29,
+                 "page2\n" + kRod + "sel 0\nevents\ntap " + kTank + "/cl_1\nevents\nstate\nget " + kTank +
+                     ".fish_flg\nget " + kTank + ".frame\nsel 0\ntap " + kTank + "/cl_1\nevents\nstate\nget " + kTank +
+                     ".frame\n",
+                 {kAny, itemSounds(1), bar({59, 91, 0, 0, 0}), true, 2, itemSounds(0), bar({59, 91, 0, 0, 0}, 0), 2}},
+        // The tank takes the water, then the egg, then the rod, each used up (the
+        // egg before the water does nothing and stays selected);
+        // the fishing runs frames 6 to 40 and rests on 41, where one press gives
+        // the fish and the rod, each into the first empty slot, with one chime.
+        Scenario{"TankFillsAndIsFishedInItsOrder", 29,
+                 "page2\n" + kRod + "sel 0\ntap " + kTank + "/cl_1\npage1\n" + kWater + kEgg +
+                     "page2\nsel 3\ntap " + kTank + "/cl_1\nget " + kTank + ".frame\nstate\nsel 2\ntap " + kTank +
+                     "/cl_1\nget " + kTank + ".frame\nsel 3\ntap " + kTank + "/cl_2\nget " + kTank + ".frame\nsel 0\ntap " +
+                     kTank + "/cl_3\nstate\nget " + kTank + ".frame\ntick 34\nget " + kTank + ".frame\ntick\nget " + kTank +
+                     ".frame\ntick 30\nget " + kTank + ".frame\nevents\ntap " + kTank + "/cl_4\nevents\nstate\nget " + kTank +
+                     ".frame\n",
+                 {2, bar({59, 91, 5, 90, 0}, 3), 3, 4, bar({0, 91, 0, 0, 0}), 6, 40, 41, 41, kAny, itemSounds(1), bar({83, 91, 59, 0, 0}), 42}},
+        // The raw fish in the clam: frames 68 to 117 play, the oyster rests on
+        // 118 and is taken with one press.
+        Scenario{"ClamTurnsTheRawFishIntoTheOyster", 29,
+                 kFishing + "tick 35\ntap " + kTank + "/cl_4\nsel 0\ntap " + kClam + "/cl_1\nstate\nget " + kClam +
+                     ".frame\ntick 49\nget " + kClam + ".frame\ntick\nget " + kClam + ".frame\nevents\ntap " + kClam +
+                     "/cl_4\nevents\nstate\nget " + kClam + ".frame\n",
+                 {bar({0, 59, 0, 0, 0}), 68, 117, 118, kAny, itemSounds(1), bar({95, 59, 0, 0, 0}), 119}},
+        // The one water poured into the pool only shows there; the tank then
+        // never fills. The egg's run returns the clam to waiting on frame 2.
+        Scenario{"WaterAndEggAreWastedOnTheClam", 29,
+                 kWater + kEgg + "page2\nget " + kClam + "/water.visible\nsel 0\ntap " + kClam + "/cl_1\nstate\nget " +
+                     kClam + ".frame\nget " + kClam + "/water.visible\nsel 1\ntap " + kClam + "/cl_1\nget " + kClam +
+                     ".frame\ntick 22\nget " + kClam + ".frame\ntick\nget " + kClam + ".frame\nstate\nget " + kTank +
+                     ".frame\nget " + kClam + "/water.visible\n",
+                 {false, bar({0, 90, 0, 0, 0}), 2, true, 43, 65, 2, bar({0, 0, 0, 0, 0}), 2, true}},
+        // The rod in the clam: its run empties and hides the bar on frame 31, and
+        // three seconds later frame 32 lays the failure over everything.
+        Scenario{"RodInTheClamEndsPlay", 29,
+                 kWater + "page2\n" + kRod + "sel 1\ntap " + kClam + "/cl_1\nget " + kClam + ".frame\ntick 25\nget " + kClam +
+                     ".frame\nstate\ntick\nget " + kClam + ".frame\nstate\nget r509/itemframe.visible\ntick 89\nstate\n"
+                     "tick\nget " + kClam + ".frame\nstate\nget r509/adbt.index\ntick 90\nget " + kClam + ".frame\nstate\n",
+                 {5, 30, {{"items", {5, 0, 0, 0, 0}}, {"moveb_tf", true}}, 31,
+                  {{"items", {0, 0, 0, 0, 0}}, {"item_s", -1}, {"moveb_tf", false}, {"overlay", nullptr}}, false,
+                  {{"overlay", nullptr}}, 32, {{"overlay", {{"class", "GameOver"}, {"frame", 2}, {"index", 14}}}}, 13, 32,
+                  {{"overlays", {{{"class", "GameOver"}, {"frame", 11}, {"index", 14}}}}}}},
+        // The critter takes nothing with nothing selected; any feed fills in its burrow.
+        Scenario{"EveryFeedFillsTheBurrow", 29,
+                 kEgg + "tap " + kCritter + "/cl_1\nget " + kCritter + ".frame\nget r509/st001mc/hole1.visible\nsel 0\ntap " +
+                     kCritter + "/cl_1\nget " + kCritter + ".frame\nget r509/st001mc/hole1.visible\nstate\n",
+                 {1, true, 20, false, bar({0, 0, 0, 0, 0})}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace hc::test
