@@ -145,7 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{"items", {0, 0, 0, 0, 0}}, {"item_s", -1}, {"moveb_tf", false}, {"overlay", nullptr}}, 14, 14, 2, 15,
                   4, 42, {{"overlay", nullptr}, {"moveb_tf", false}}, 43,
                   {{"overlay", {{"class", "GameOver"}, {"frame", 1}, {"index", 14}}}, {"moveb_tf", false}}, 13, 15,
-                  43}}),
+                  43}},
+        // A retry after the mole went to the stump starts from the burrow again:
+        // the flag false, the figure at the stump hidden, the patch full.
+        Scenario{"RetryStartsTheStageAfresh", 21,
+                 "tap %st021_360/cl_1\ntap " + kMole + "/cl_1\ntick 40\nget r509/st001mc.st021_01_flg\npage1\nsel 0\n"
+                 "tap %st021_362/cl_1\nwait 7\ntap r509/@GameOver/retry_cl\ntick 3\nstate\nget r509/st001mc.st021_01_flg\n"
+                 "get " + kStump + "/chara1.visible\nget " + kMole + ".frame\nget %st021_360.frame\n",
+                 {true, {{"stage_num", 21}, {"items", {0, 0, 0, 0, 0}}, {"stmc_page", 1}, {"moveb_tf", true}, {"overlay", nullptr}},
+                  false, false, 2, 2}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // --- stage 22 --------------------------------------------------------------------
