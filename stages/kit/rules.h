@@ -375,6 +375,10 @@ private:
     std::map<int, std::unique_ptr<Stage>> stages_;
 };
 
+// An item lying in the open: frame 1 takes main_st and plays on at once, 2
+// offers the item on cl_2, 3 is empty.
+ObjectRules& item_spot(Stage& st, std::string className, std::string itemKey, Here at = {});
+
 // A closed box that opens with one press and gives its item with the next:
 // frames 1 (closed), 2 (the item to pick up), 3 (empty).
 ObjectRules& item_store(Stage& st, std::string className, std::string itemKey,

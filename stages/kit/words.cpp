@@ -382,6 +382,14 @@ ObjectRules& Stage::still(std::string className, Here at) {
     return o;
 }
 
+ObjectRules& item_spot(Stage& st, std::string className, std::string itemKey, Here at) {
+    return st.object(std::move(className), at)
+        .frame(1, {take_main, play_on}, at)
+        .frame(2, {stop, arm("cl_2")}, at)
+        .frame(3, {stop}, at)
+        .press("cl_2", {2}, {pick_up(std::move(itemKey)), step}, at);
+}
+
 ObjectRules& item_box(Stage& st, std::string className, std::string itemKey, Here at) {
     return st.object(std::move(className), at)
         .frame(1, {take_main, play_on}, at)

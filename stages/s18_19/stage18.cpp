@@ -12,11 +12,7 @@ void defineStage18(StageBook& book) {
         .link("ef_mc")
         .frame(1, {stop, set(flag("st011_01_flg"), 0)});
 
-    st.object("st018_01_306")  // the mallet on the chopping block
-        .frame(1, {take_main, play_on})
-        .frame(2, {stop, arm("cl_2")})
-        .frame(3, {stop})
-        .press("cl_2", {2}, {pick_up("wooden_mallet"), step});
+    item_spot(st, "st018_01_306", "wooden_mallet");  // on the chopping block
 
     item_box(st, "st018_03_307", "frozen_bread");  // the ice chest
 

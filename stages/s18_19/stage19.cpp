@@ -8,11 +8,7 @@ namespace hc::stages {
 void defineStage19(StageBook& book) {
     Stage& st = book.stage(19);
 
-    st.object("st019_321")  // the pick hammer on its stone
-        .frame(1, {take_main, play_on})
-        .frame(2, {stop, arm("cl_2")})
-        .frame(3, {stop})
-        .press("cl_2", {2}, {pick_up("pick_hammer"), step});
+    item_spot(st, "st019_321", "pick_hammer");  // on its stone
 
     item_box(st, "st019_320", "fishing_rod");  // the tackle box
 
