@@ -512,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a draw needs at least one value"}},
         CheckCase{"DrawIntoAnUndeclaredField", [](StageBook& b) { box(st(b)).frame(3, {draw(field("num"), 2)}); },
                   {"field 'num' is not declared by tst_box"}},
-        CheckCase{"AnItemLyingInTheOpen", [](StageBook& b) { item_spot(st(b), "tst_box", "apple"); }, {}},
+        CheckCase{"AnItemBehindAPassedFrame", [](StageBook& b) { item_spot(st(b), "tst_box", "apple"); }, {}},
         CheckCase{"ItemsSharingOneRun", [](StageBook& b) {
                       st(b).character("tst_chara", kDelayLate, {{"grapes", 2, 4, fails}, {"apple", 2, 4, fails}});
                   }, {}},
