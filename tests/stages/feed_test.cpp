@@ -134,6 +134,9 @@ const std::string kSnips24 = "tap %st024_03_416/cl_2\npage2\n";  // the shears i
 const std::string kNoodles = kSnips24 + "sel 0\ntap %st024_400/cl_1\nsel 0\ntap %st024_408/cl_1\nsel 0\n"
                                         "tap %st024_411/cl_1\ntick 36\ntap %st024_411/cl_2\npage1\n";  // slot 1
 const std::string kMudBall = kSnips24 + "sel 0\ntap %st024_411/cl_1\ntick 36\ntap %st024_411/cl_3\npage1\n";  // slot 1
+const std::string kAxe27 = "tap %st027_478/cl_1\ntap %st027_478/cl_2\n";  // slot 0
+const std::string kMushroom27 = kAxe27 + "page2\nsel 0\ntap %st027_480/cl_1_a\ntap %st027_480/cl_4\n"
+                                         "tap %st027_480/cl_5\ntick 16\ntap %st027_480/cl_6\npage1\n";  // slot 1
 const std::string kWater29 = "tap %st029_508/cl_1\ntap %st029_508/cl_2\n";  // slot 0
 const std::string kEgg29 = "tap %st029_511/cl_1\ntap %st029_511/cl_2\n";    // slot 0
 const std::string kRod29 = "page2\ntap %st029_515/cl_1\npage1\n";          // slot 0
@@ -269,6 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S23WatermelonLeaf", 23, kLeaf23, 0, "st023_398", 14, 16, 3, "GameOver"},
         FeedCase{"S24CupNoodles", 24, kNoodles, 1, "st024_417", 5, 7, 3, "GameClear"},
         FeedCase{"S24MudBall", 24, kMudBall, 1, "st024_417", 14, 16, 3, "GameOver"},
+        FeedCase{"S27Mushroom", 27, kMushroom27, 1, "st027_484", 5, 7, 3, "GameClear"},
+        FeedCase{"S27Axe", 27, kAxe27, 0, "st027_484", 14, 16, 3, "GameOver"},
         FeedCase{"S29RawOyster", 29, kOyster29, 0, "st029_517", 5, 7, 3, "GameClear"},
         FeedCase{"S29RawFish", 29, kFish29, 0, "st029_517", 11, 13, 3, "GameOver"},
         FeedCase{"S29FishBone", 29, kBone29, 1, "st029_517", 2, 4, 3, "GameOver"},
