@@ -147,6 +147,21 @@ const std::string kCaught29 = kWater29 + kEgg29 + "page2\ntap %st029_515/cl_1\ns
                                                   "tap %st029_514/cl_4\n";
 const std::string kFish29 = kCaught29 + "page1\n";  // slot 0
 const std::string kOyster29 = kCaught29 + "sel 0\ntap %st029_519/cl_1\ntick 50\ntap %st029_519/cl_4\npage1\n";  // slot 0
+const std::string kControllers30 = "tap %st030_527[0]/cl_1\ntap %st030_527[1]/cl_1\ntap %st030_527[2]/cl_1\n";  // slots 0-2
+// game1 finished and game3's controller in, on page 2.
+const std::string kArcade30 = kControllers30 + "page2\nsel 0\ntap r509/st001mc/game1/cl_1\ntap r509/st001mc/game1/cl_2\n"
+                                               "tick 9\ntap r509/st001mc/game1/cl_3\ntick 10\nsel 2\ntap r509/st001mc/game3/cl_1\n";
+const std::string kGame2Done30 = "sel 1\ntap r509/st001mc/game2/cl_1\ntap r509/st001mc/game2/cl_2\ntick 9\n"
+                                 "tap r509/st001mc/game2/cl_3\ntick 10\n";
+// game3 from the press that starts it to its prize, taken from the counter: slot 0.
+std::string prize30(const char* start, const char* take) {
+    return std::string("tap r509/st001mc/game3/") + start + "\ntick 9\ntap r509/st001mc/game3/cl_3\ntick 10\npage1\n"
+           "tap r509/st001mc/item1/" + take + "\n";
+}
+const std::string kMouse30 = kArcade30 + kGame2Done30 + prize30("cl_2", "cl_1");
+const std::string kGummy30 = kArcade30 + "tap r509/st001mc/game3/cl_2\n" + kGame2Done30 + prize30("cl_4", "cl_2");
+const std::string kStrawberry30 = kArcade30 + "tap r509/st001mc/game3/cl_2\ntap r509/st001mc/game3/cl_4\n" + kGame2Done30 +
+                                  prize30("cl_5", "cl_3");
 
 class Feeds : public ::testing::TestWithParam<FeedCase> {};
 
@@ -279,7 +294,11 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S29FishBone", 29, kBone29, 1, "st029_517", 2, 4, 3, "GameOver"},
         FeedCase{"S29WeekOldWater", 29, kWater29, 0, "st029_517", 14, 16, 3, "GameOver"},
         FeedCase{"S29FishingRod", 29, kRod29, 0, "st029_517", 17, 19, 3, "GameOver"},
-        FeedCase{"S29SmallDriedEgg", 29, kEgg29, 0, "st029_517", 20, 22, 3, "GameOver"}),
+        FeedCase{"S29SmallDriedEgg", 29, kEgg29, 0, "st029_517", 20, 22, 3, "GameOver"},
+        FeedCase{"S30TastyStrawberry", 30, kStrawberry30, 0, "st030_531", 5, 7, 3, "GameClear"},
+        FeedCase{"S30MouldyGummy", 30, kGummy30, 0, "st030_531", 8, 10, 3, "GameOver"},
+        FeedCase{"S30Mouse", 30, kMouse30, 0, "st030_531", 11, 13, 3, "GameOver"},
+        FeedCase{"S30GameController", 30, kControllers30, 0, "st030_531", 17, 19, 3, "GameOver"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

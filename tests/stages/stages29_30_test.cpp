@@ -1,5 +1,6 @@
 // Stages 29 and 30 played through the headless command line: each scenario is
-// its steps and the answers its queries must give.
+// its steps and the answers its queries must give. Stage 29: the tank, the
+// clam and its trap; stage 30: the three games, the prize choice and the prize.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -112,6 +113,68 @@ INSTANTIATE_TEST_SUITE_P(
                  kEgg + "tap " + kCritter + "/cl_1\nget " + kCritter + ".frame\nget r509/st001mc/hole1.visible\nsel 0\ntap " +
                      kCritter + "/cl_1\nget " + kCritter + ".frame\nget r509/st001mc/hole1.visible\nstate\n",
                  {1, true, 20, false, bar({0, 0, 0, 0, 0})}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- stage 30 --------------------------------------------------------------------
+
+// A controller from each stand: slots 0, 1 and 2.
+const std::string kControllers = "tap %st030_527[0]/cl_1\ntap %st030_527[1]/cl_1\ntap %st030_527[2]/cl_1\n";
+const std::string kMc = "r509/st001mc/";
+std::string game(int n) { return kMc + "game" + std::to_string(n); }
+// Plugs the controller of `slot` into game n.
+std::string plug(int n, int slot) { return "sel " + std::to_string(slot) + "\ntap " + game(n) + "/cl_1\n"; }
+// From the game's frame 3: both goes, to its frame 24.
+std::string playThrough(int n, const char* start = "cl_2") {
+    return "tap " + game(n) + "/" + start + "\ntick 9\ntap " + game(n) + "/cl_3\ntick 10\n";
+}
+// On page 2, game1 finished and game3's controller in (frame 3).
+const std::string kReady = kControllers + "page2\n" + plug(1, 0) + playThrough(1) + plug(3, 2);
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage30, Stages29To30,
+    ::testing::Values(
+        // Each game takes one controller; game2 does not start before game1 is
+        // finished, and each game rests between its two goes on frame 13.
+        Scenario{"Game2WaitsForGame1", 30,
+                 kControllers + "page2\n" + plug(2, 1) + "state\nget " + game(2) + ".frame\ntap " + game(2) +
+                     "/cl_2\nget " + game(2) + ".frame\n" + plug(1, 0) + "tap " + game(1) + "/cl_2\nget " + game(1) +
+                     ".frame\ntick 9\nget " + game(1) + ".frame\ntick 5\nget " + game(1) + ".frame\ntap " + game(1) +
+                     "/cl_3\ntick 9\nget " + game(1) + ".game_flg\ntick\nget " + game(1) + ".frame\nget " + game(1) +
+                     ".game_flg\nget " + game(2) + ".game_flg\ntap " + game(2) + "/cl_2\nget " + game(2) + ".frame\nstate\n",
+                 {bar({92, 0, 92, 0, 0}), 3, 3, 4, 13, 13, false, 24, true, false, 4, bar({0, 0, 92, 0, 0})}},
+        // Until game2 is finished each press on game3 turns the choice on, also
+        // while game2 is still playing; the prize counter waits on its frame 1.
+        Scenario{"Game3ChoiceCyclesUntilGame2IsFinished", 30,
+                 kReady + "get " + game(3) + ".item_flg\ntap " + game(3) + "/cl_2\nget " + game(3) + ".frame\nget " +
+                     game(3) + ".item_flg\ntap " + game(3) + "/cl_4\nget " + game(3) + ".frame\nget " + game(3) +
+                     ".item_flg\ntap " + game(3) + "/cl_5\nget " + game(3) + ".frame\nget " + game(3) + ".item_flg\n" +
+                     plug(2, 1) + "tap " + game(2) + "/cl_2\ntick 5\ntap " + game(3) + "/cl_2\nget " + game(3) +
+                     ".frame\ntick 4\ntap " + game(2) + "/cl_3\ntick 9\ntap " + game(3) + "/cl_4\nget " + game(3) +
+                     ".frame\nget " + game(2) + ".frame\nget " + kMc + "item1.frame\n",
+                 {"none", 25, "gumi", 26, "strawberry", 3, "none", 25, 26, 23, 1}},
+        // A press on game3's frame 3 once game2 is finished starts it with no
+        // prize chosen: the mouse.
+        Scenario{"NoChoiceWinsTheMouse", 30,
+                 kReady + plug(2, 1) + playThrough(2) + "tap " + game(3) + "/cl_2\nget " + game(3) + ".frame\nget " +
+                     game(3) + "/gumi1.visible\nget " + game(3) + "/strawberry1.visible\ntick 9\ntap " + game(3) +
+                     "/cl_3\ntick 9\nget " + kMc + "item1.frame\ntick\nget " + game(3) + ".game_flg\nget " + kMc +
+                     "item1.frame\npage1\nevents\ntap " + kMc + "item1/cl_1\nevents\nstate\nget " + kMc + "item1.frame\n",
+                 {4, false, false, 1, true, 2, kAny, itemSounds(1), bar({44, 0, 0, 0, 0}), 5}},
+        // The gummy chosen when game2 finishes: the prize pictures show it from
+        // frame 4 on, and the counter offers the mouldy gummy.
+        Scenario{"GummyChosenWinsTheMouldyGummy", 30,
+                 kReady + "tap " + game(3) + "/cl_2\n" + plug(2, 1) + playThrough(2) + "tap " + game(3) + "/cl_4\nget " +
+                     game(3) + ".frame\nget " + game(3) + "/gumi1.visible\nget " + game(3) + "/strawberry1.visible\n" +
+                     "tick 9\ntap " + game(3) + "/cl_3\ntick 10\nget " + kMc + "item1.frame\npage1\ntap " + kMc +
+                     "item1/cl_2\nstate\n",
+                 {4, true, false, 3, bar({75, 0, 0, 0, 0})}},
+        // The winning order: the strawberry chosen while game2 still plays on.
+        Scenario{"StrawberryChosenWinsTheTastyStrawberry", 30,
+                 kReady + "tap " + game(3) + "/cl_2\ntap " + game(3) + "/cl_4\n" + plug(2, 1) + playThrough(2) + "tap " +
+                     game(3) + "/cl_5\nget " + game(3) + ".frame\nget " + game(3) + ".item_flg\ntick 5\nget " + game(3) +
+                     "/gumi1.visible\nget " + game(3) + "/strawberry1.visible\ntick 4\ntap " + game(3) +
+                     "/cl_3\ntick 10\nget " + kMc + "item1.frame\npage1\ntap " + kMc + "item1/cl_3\nstate\n",
+                 {4, "strawberry", false, true, 4, bar({74, 0, 0, 0, 0})}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
