@@ -137,6 +137,11 @@ const std::string kMudBall = kSnips24 + "sel 0\ntap %st024_411/cl_1\ntick 36\nta
 const std::string kAxe27 = "tap %st027_478/cl_1\ntap %st027_478/cl_2\n";  // slot 0
 const std::string kMushroom27 = kAxe27 + "page2\nsel 0\ntap %st027_480/cl_1_a\ntap %st027_480/cl_4\n"
                                          "tap %st027_480/cl_5\ntick 16\ntap %st027_480/cl_6\npage1\n";  // slot 1
+const std::string kScratcher28 = "page2\ntap %st028_486/cl_1\ntap %st028_486/cl_2\n";  // slot 0
+const std::string kRag28 = kScratcher28 + "sel 0\ntap %st028_486/cl_3\ntick 22\ntap %st028_486/cl_4\n";  // slot 0
+const std::string kGummy28 = kRag28 + "sel 0\ntap %st028_491/cl_1\ntap %st028_491/cl_2\n";  // slot 0
+const std::string kChocolate28 = kGummy28 + "tap %st028_491/cl_3\n";  // slot 1
+const std::string kBird28 = kChocolate28 + "sel 0\ntap %st028_494/cl_1\ntick 30\ntap %st028_494/cl_2\n";  // slot 0
 const std::string kWater29 = "tap %st029_508/cl_1\ntap %st029_508/cl_2\n";  // slot 0
 const std::string kEgg29 = "tap %st029_511/cl_1\ntap %st029_511/cl_2\n";    // slot 0
 const std::string kRod29 = "page2\ntap %st029_515/cl_1\npage1\n";          // slot 0
@@ -289,6 +294,11 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S24MudBall", 24, kMudBall, 1, "st024_417", 14, 16, 3, "GameOver"},
         FeedCase{"S27Mushroom", 27, kMushroom27, 1, "st027_484", 5, 7, 3, "GameClear"},
         FeedCase{"S27Axe", 27, kAxe27, 0, "st027_484", 14, 16, 3, "GameOver"},
+        FeedCase{"S28Chocolate", 28, kChocolate28 + "page1\n", 1, "st028_501", 5, 7, 3, "GameClear"},
+        FeedCase{"S28MouldyGummy", 28, kGummy28 + "page1\n", 0, "st028_501", 8, 10, 3, "GameOver"},
+        FeedCase{"S28LittleBird", 28, kBird28 + "page1\n", 0, "st028_501", 11, 13, 3, "GameOver"},
+        FeedCase{"S28BackScratcher", 28, kScratcher28 + "page1\n", 0, "st028_501", 14, 16, 3, "GameOver"},
+        FeedCase{"S28Rag", 28, kRag28 + "page1\n", 0, "st028_501", 14, 16, 3, "GameOver"},
         FeedCase{"S29RawOyster", 29, kOyster29, 0, "st029_517", 5, 7, 3, "GameClear"},
         FeedCase{"S29RawFish", 29, kFish29, 0, "st029_517", 11, 13, 3, "GameOver"},
         FeedCase{"S29FishBone", 29, kBone29, 1, "st029_517", 2, 4, 3, "GameOver"},

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "tests/support/stage_play.h"
 
@@ -109,6 +111,127 @@ TEST(Stage27, TheFelledTreeEndsPlayWithTheBarStillInHand) {
     EXPECT_EQ(s["moveb_tf"], true);
     EXPECT_EQ(a[19], true) << "the bar stays shown";
     EXPECT_EQ(a[20], true) << "the arrow stays shown";
+}
+
+// --- stage 28 --------------------------------------------------------------------
+
+const std::string kWardrobe = "%st028_486";
+const std::string kJar = "%st028_491";
+const std::string kNest = "%st028_494";
+const std::string kCat = "%st028_504";
+const std::string kScratcher = "page2\ntap " + kWardrobe + "/cl_1\ntap " + kWardrobe + "/cl_2\n";  // slot 0
+const std::string kRag = kScratcher + "sel 0\ntap " + kWardrobe + "/cl_3\ntick 22\ntap " + kWardrobe + "/cl_4\n";  // slot 0
+const std::string kGummy = kRag + "sel 0\ntap " + kJar + "/cl_1\ntap " + kJar + "/cl_2\n";  // slot 0
+const std::string kChocolate = kGummy + "tap " + kJar + "/cl_3\n";  // slot 1, the gummy in 0
+const std::string kBird = kChocolate + "sel 0\ntap " + kNest + "/cl_1\ntick 30\ntap " + kNest + "/cl_2\n";  // slot 0
+
+struct UseCase {
+    const char* label;
+    std::string steps;
+    std::string object;
+    int frame;  // the object's frame afterwards
+    std::vector<int> bar;
+    int selected;
+};
+
+void PrintTo(const UseCase& c, std::ostream* os) { *os << c.label; }
+
+class Stage28Use : public ::testing::TestWithParam<UseCase> {};
+
+// Each place takes only its own item; any other leaves everything as it was.
+TEST_P(Stage28Use, EachPlaceTakesOnlyItsOwnItem) {
+    const UseCase& c = GetParam();
+    const auto a = playStage(28, c.steps + "get " + c.object + ".frame\nstate\n");
+    ASSERT_EQ(a.size(), 2u) << json(a).dump();
+    EXPECT_EQ(a[0], c.frame);
+    EXPECT_EQ(a[1]["items"], json(c.bar));
+    EXPECT_EQ(a[1]["item_s"], c.selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage28, Stage28Use,
+    ::testing::Values(
+        UseCase{"WardrobeTopWithNothingSelected", kScratcher + "tap " + kWardrobe + "/cl_3\n", kWardrobe, 4, {87, 0, 0, 0, 0}, -1},
+        UseCase{"WardrobeTopWithTheScratcher", kScratcher + "sel 0\ntap " + kWardrobe + "/cl_3\n", kWardrobe, 5, {0, 0, 0, 0, 0}, -1},
+        UseCase{"JarWithNothingSelected", kScratcher + "tap " + kJar + "/cl_1\n", kJar, 2, {87, 0, 0, 0, 0}, -1},
+        UseCase{"JarWithTheScratcher", kScratcher + "sel 0\ntap " + kJar + "/cl_1\n", kJar, 2, {87, 0, 0, 0, 0}, 0},
+        UseCase{"JarWithTheRag", kRag + "sel 0\ntap " + kJar + "/cl_1\n", kJar, 3, {0, 0, 0, 0, 0}, -1},
+        UseCase{"TheChocolateOnlyAfterTheGummy", kGummy, kJar, 4, {75, 0, 0, 0, 0}, -1},
+        UseCase{"NestWithTheRag", kRag + "sel 0\ntap " + kNest + "/cl_1\n", kNest, 2, {88, 0, 0, 0, 0}, 0},
+        UseCase{"NestWithTheChocolate", kChocolate + "sel 1\ntap " + kNest + "/cl_1\n", kNest, 2, {75, 89, 0, 0, 0}, 1},
+        UseCase{"NestWithTheGummy", kChocolate + "sel 0\ntap " + kNest + "/cl_1\n", kNest, 3, {0, 89, 0, 0, 0}, -1},
+        UseCase{"CatWithTheChocolate", kChocolate + "page1\nsel 1\ntap " + kCat + "/cl_1\n", kCat, 2, {75, 89, 0, 0, 0}, 1},
+        UseCase{"CatWithNothingSelected", kBird + "page1\ntap " + kCat + "/cl_1\n", kCat, 2, {8, 89, 0, 0, 0}, -1}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The whole chain in its timing: the scratcher's pull takes 22 display frames
+// to bring the rag down, the bird needs 30 to come out on the roof.
+TEST(Stage28, TheScratcherPullsTheRagDownAndTheGummyBringsTheBirdOut) {
+    const auto a = playStage(28, kScratcher + "sel 0\ntap " + kWardrobe + "/cl_3\ntick 21\nget " + kWardrobe +
+                                     ".frame\ntick\nget " + kWardrobe + ".frame\nget " + kWardrobe + ".playing\n" +
+                                     "tap " + kWardrobe + "/cl_4\nsel 0\ntap " + kJar + "/cl_1\ntap " + kJar +
+                                     "/cl_2\nsel 0\ntap " + kNest + "/cl_1\ntick 29\nget " + kNest + ".frame\ntick\nget " +
+                                     kNest + ".frame\nget " + kNest + ".playing\nevents\ntap " + kNest +
+                                     "/cl_2\nevents\nstate\nget " + kNest + ".frame\n");
+    ASSERT_EQ(a.size(), 10u) << json(a).dump();
+    EXPECT_EQ(a[0], 26);
+    EXPECT_EQ(a[1], 27);
+    EXPECT_EQ(a[2], false);
+    EXPECT_EQ(a[3], 32);
+    EXPECT_EQ(a[4], 33);
+    EXPECT_EQ(a[5], false);
+    EXPECT_EQ(itemGets(a[7]), 1);
+    EXPECT_EQ(a[8]["items"], items({8, 0, 0, 0, 0}));
+    EXPECT_EQ(a[9], 34);
+}
+
+class Stage28Feed : public ::testing::TestWithParam<std::pair<const char*, std::string>> {};
+
+// Whatever the critter is fed, its wish goes with the bar in the same press.
+TEST_P(Stage28Feed, EveryFeedTakesTheWishAway) {
+    const auto a = playStage(28, GetParam().second + "page1\nget r509/st001mc/baloon.visible\ntap %st028_501/cl_1\n"
+                                                     "get r509/st001mc/baloon.visible\nstate\n");
+    ASSERT_EQ(a.size(), 3u) << json(a).dump();
+    EXPECT_EQ(a[0], true);
+    EXPECT_EQ(a[1], false);
+    EXPECT_EQ(a[2]["moveb_tf"], false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage28, Stage28Feed,
+    ::testing::Values(std::make_pair("Chocolate", kChocolate + "sel 1\n"), std::make_pair("MouldyGummy", kGummy + "sel 0\n"),
+                      std::make_pair("LittleBird", kBird + "sel 0\n"), std::make_pair("BackScratcher", kScratcher + "sel 0\n"),
+                      std::make_pair("Rag", kRag + "sel 0\n")),
+    [](const auto& info) { return std::string(info.param.first); });
+
+// The bird given to the cat: the bar, the chocolate with it, is gone at once;
+// 57 display frames later the cat is gone and the critter is upset, and its
+// failure follows three seconds after, the wish still shown.
+TEST(Stage28, TheBirdBroughtToTheCatLosesEverything) {
+    const std::string chara = "get %st028_501.frame\n";
+    const auto a = playStage(28, kBird + "page1\nsel 0\ntap " + kCat + "/cl_1\nstate\nget " + kCat + ".frame\n" +
+                                     "get " + kCat + ".playing\ntick 56\nget " + kCat + ".frame\nget " + kCat +
+                                     ".visible\n" + chara + "tick\nget " + kCat + ".frame\nget " + kCat + ".visible\n" +
+                                     chara + "tick 89\n" + chara + "state\ntick\n" + chara + "state\n" +
+                                     "get r509/st001mc/baloon.visible\n");
+    ASSERT_EQ(a.size(), 14u) << json(a).dump();
+    EXPECT_EQ(a[0]["items"], items({0, 0, 0, 0, 0}));
+    EXPECT_EQ(a[0]["item_s"], -1);
+    EXPECT_EQ(a[0]["moveb_tf"], false);
+    EXPECT_EQ(a[1], 3);
+    EXPECT_EQ(a[2], true);
+    EXPECT_EQ(a[3], 59);
+    EXPECT_EQ(a[4], true);
+    EXPECT_EQ(a[5], 1) << "the critter waits through the chase";
+    EXPECT_EQ(a[6], 60);
+    EXPECT_EQ(a[7], false);
+    EXPECT_EQ(a[8], 18);
+    EXPECT_EQ(a[9], 18);
+    EXPECT_TRUE(a[10]["overlay"].is_null());
+    EXPECT_EQ(a[11], 19);
+    EXPECT_EQ(a[12]["overlay"]["class"], "GameOver");
+    EXPECT_EQ(a[12]["overlays"].size(), 1u);
+    EXPECT_EQ(a[13], true) << "the chase leaves the wish shown";
 }
 
 }  // namespace
