@@ -14,28 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-// An expected answer: {"item_gets": N} counts the item sounds of an `events`
-// answer, kAny takes any answer (an `events` that only clears the log);
-// another object names the keys of a `state` answer that matter; anything
-// else must equal the answer.
-json itemGets(int n) { return {{"item_gets", n}}; }
-const json kAny = {{"any", true}};
-json bar(std::vector<int> slots, int selected = -1) { return {{"items", slots}, {"item_s", selected}}; }
-
-void expectAnswer(const json& want, const json& got, std::size_t i) {
-    if (want == kAny) return;
-    if (want.is_object() && want.contains("item_gets")) {
-        int n = 0;
-        for (const json& e : got)
-            if (e.value("sound", "") == "ItemGet") ++n;
-        EXPECT_EQ(n, want["item_gets"]) << "answer " << i << ": " << got;
-    } else if (want.is_object()) {
-        for (const auto& [key, value] : want.items()) EXPECT_EQ(got[key], value) << "answer " << i << ", " << key;
-    } else {
-        EXPECT_EQ(got, want) << "answer " << i;
-    }
-}
-
 struct Scenario {
     const char* label;
     int stage;
@@ -49,9 +27,7 @@ class Stages20To22 : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Stages20To22, PlayAsTheirTablesTell) {
     const Scenario& c = GetParam();
-    const auto got = playStage(c.stage, c.steps);
-    ASSERT_EQ(got.size(), c.answers.size()) << json(got).dump();
-    for (std::size_t i = 0; i < got.size(); ++i) expectAnswer(c.answers[i], got[i], i);
+    expectAnswers(c.answers, playStage(c.stage, c.steps));
 }
 
 // --- stage 20 --------------------------------------------------------------------
@@ -70,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "get " + kShrimp + ".frame\ntick 299\nget " + kShrimp + ".frame\ntick\nget " + kShrimp +
                      ".frame\npage2\nevents\ntap " + kShrimp + "/cl_2\nevents\nstate\nget " + kShrimp +
                      ".frame\nget " + kShrimp + "/fire.visible\n",
-                 {2, 2, 3, kAny, itemGets(1), bar({64, 0, 0, 0, 0}), 4, true}},
+                 {2, 2, 3, kAny, itemSounds(1), bar({64, 0, 0, 0, 0}), 4, true}},
         // The extinguisher at any moment before: the chime, the fire gone, the
         // extinguisher used up, and the shrimp blue for good.
         Scenario{"ExtinguisherPutsTheFireOutAndKeepsTheShrimpBlue", 20,
@@ -78,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "/cl_1\nevents\nstate\nget " + kShrimp + "/fire.visible\nget " + kShrimp + ".fire_flg\nget " +
                      kShrimp + ".timer\nwait 20\nget " + kShrimp + ".frame\ntap " + kShrimp + "/cl_1b\nstate\nget " +
                      kShrimp + ".frame\nget " + kShrimp + "/fire.visible\n",
-                 {4, kAny, itemGets(1), bar({0, 0, 0, 0, 0}), false, true, kTimerStopped, 2,
+                 {4, kAny, itemSounds(1), bar({0, 0, 0, 0, 0}), false, true, kTimerStopped, 2,
                   bar({63, 0, 0, 0, 0}), 4, false}},
         // Taken from the burning fire, the blue shrimp leaves the timer running to no effect.
         Scenario{"BlueShrimpFromTheBurningFireLeavesTheTimerRunning", 20,
@@ -91,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"FireTakesNothingButTheExtinguisher", 20,
                  "page2\nevents\ntap " + kShrimp + "/cl_1\nevents\nget " + kShrimp + "/fire.visible\nget " +
                      kShrimp + ".timer\n",
-                 {kAny, itemGets(0), true, kTimerRunning}},
+                 {kAny, itemSounds(0), true, kTimerRunning}},
         // Once cooked, the fire's place takes the extinguisher no more: it stays selected.
         Scenario{"CookedShrimpLeavesTheExtinguisherUnused", 20,
                  kExtinguisher + "page2\nsel 0\nwait 10\nget " + kShrimp + ".frame\nevents\ntap 166 300\nevents\nstate\n"
                                  "get " + kShrimp + ".frame\nget " + kShrimp + "/fire.visible\n",
-                 {3, kAny, itemGets(0), bar({62, 0, 0, 0, 0}, 0), 3, true}}),
+                 {3, kAny, itemSounds(0), bar({62, 0, 0, 0, 0}, 0), 3, true}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // --- stage 21 --------------------------------------------------------------------
@@ -125,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "/cl_1\nevents\nget " + kStump + ".frame\nstate\ntick\ntap " + kStump + "/cl_1\nstate\nget " +
                      kStump + ".frame\ntick 4\nget " + kStump + ".frame\ntick\nget " + kStump + ".frame\ntap " + kStump +
                      "/cl_2\nstate\nget " + kStump + ".frame\n",
-                 {2, bar({93, 65, 0, 0, 0}, 1), 33, kAny, itemGets(0), 2, bar({93, 65, 0, 0, 0}, 1),
+                 {2, bar({93, 65, 0, 0, 0}, 1), 33, kAny, itemSounds(0), 2, bar({93, 65, 0, 0, 0}, 1),
                   bar({93, 0, 0, 0, 0}), 3, 7, 8, bar({93, 66, 0, 0, 0}), 9}},
         // Given the whole watermelon the mole keeps it: no walk, no turn, and
         // nothing left to cut.
@@ -171,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"PickHammerSplitsTheRockAndStays", 22,
                  kHammer + "page2\ntap %st022_367/cl_1\nget %st022_367.frame\nsel 0\nevents\ntap %st022_367/cl_1\n"
                            "events\nstate\nget %st022_367.frame\n",
-                 {2, kAny, itemGets(1), bar({57, 67, 0, 0, 0}), 3}},
+                 {2, kAny, itemSounds(1), bar({57, 67, 0, 0, 0}), 3}},
         // The squirrel hands the rough diamond back after its refusal, every
         // time, and the bench still polishes it afterwards.
         Scenario{"TraderHandsTheRoughDiamondBackAndItCanStillBePolished", 22,
@@ -195,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"CrackerCrushesTheRoughDiamondAndWaitsAgain", 22,
                  kRough + "sel 1\ntap " + kCracker + "/cl_1\nstate\nget " + kCracker + ".frame\nevents\ntick 35\nget " +
                      kCracker + ".frame\ntick\nget " + kCracker + ".frame\nevents\nstate\n",
-                 {bar({57, 0, 0, 0, 0}), 41, kAny, 76, 2, itemGets(0), bar({57, 0, 0, 0, 0})}},
+                 {bar({57, 0, 0, 0, 0}), 41, kAny, 76, 2, itemSounds(0), bar({57, 0, 0, 0, 0})}},
         Scenario{"CrackerCrushesThePolishedDiamondAndWaitsAgain", 22,
                  kPolished + "sel 1\ntap " + kCracker + "/cl_1\nstate\nget " + kCracker + ".frame\ntick 36\nget " +
                      kCracker + ".frame\ntick\nget " + kCracker + ".frame\nstate\n",

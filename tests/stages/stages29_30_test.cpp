@@ -12,25 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-// An expected answer: {"item_gets": N} counts the item sounds of an `events`
-// answer, kAny takes any answer (an `events` that only clears the log);
-// another object names the keys of a `state` answer that matter; anything
-// else must equal the answer.
-json itemSounds(int n) { return {{"item_gets", n}}; }
-const json kAny = {{"any", true}};
-json bar(std::vector<int> slots, int selected = -1) { return {{"items", slots}, {"item_s", selected}}; }
-
-void expectAnswer(const json& want, const json& got, std::size_t i) {
-    if (want == kAny) return;
-    if (want.is_object() && want.contains("item_gets")) {
-        EXPECT_EQ(itemGets(got), want["item_gets"]) << "answer " << i << ": " << got;
-    } else if (want.is_object()) {
-        for (const auto& [key, value] : want.items()) EXPECT_EQ(got[key], value) << "answer " << i << ", " << key;
-    } else {
-        EXPECT_EQ(got, want) << "answer " << i;
-    }
-}
-
 struct Scenario {
     const char* label;
     int stage;
@@ -44,9 +25,7 @@ class Stages29To30 : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Stages29To30, PlayAsTheirTablesTell) {
     const Scenario& c = GetParam();
-    const auto got = playStage(c.stage, c.steps);
-    ASSERT_EQ(got.size(), c.answers.size()) << json(got).dump();
-    for (std::size_t i = 0; i < got.size(); ++i) expectAnswer(c.answers[i], got[i], i);
+    expectAnswers(c.answers, playStage(c.stage, c.steps));
 }
 
 // --- stage 29 --------------------------------------------------------------------

@@ -46,4 +46,25 @@ int itemGets(const nlohmann::json& events) {
     return n;
 }
 
+const nlohmann::json kAny = {{"any", true}};
+
+nlohmann::json itemSounds(int n) { return {{"item_gets", n}}; }
+
+nlohmann::json bar(std::vector<int> slots, int selected) { return {{"items", slots}, {"item_s", selected}}; }
+
+void expectAnswers(const std::vector<nlohmann::json>& want, const std::vector<nlohmann::json>& got) {
+    ASSERT_EQ(got.size(), want.size()) << nlohmann::json(got).dump();
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const nlohmann::json& w = want[i];
+        if (w == kAny) continue;
+        if (w.is_object() && w.contains("item_gets")) {
+            EXPECT_EQ(itemGets(got[i]), w["item_gets"]) << "answer " << i << ": " << got[i];
+        } else if (w.is_object()) {
+            for (const auto& [key, value] : w.items()) EXPECT_EQ(got[i][key], value) << "answer " << i << ", " << key;
+        } else {
+            EXPECT_EQ(got[i], w) << "answer " << i;
+        }
+    }
+}
+
 }  // namespace hc::test

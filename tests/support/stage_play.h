@@ -17,4 +17,13 @@ std::vector<nlohmann::json> playStage(int stage, const std::string& steps);
 // How many item sounds a list of `events` holds.
 int itemGets(const nlohmann::json& events);
 
+// A scenario's expected answers, one for each query: kAny takes any answer (an
+// `events` that only clears the log); itemSounds(n) counts the item sounds of
+// an `events` answer; bar(...) and any other object name the keys of a `state`
+// answer that matter; anything else must equal the answer.
+extern const nlohmann::json kAny;
+nlohmann::json itemSounds(int n);
+nlohmann::json bar(std::vector<int> slots, int selected = -1);
+void expectAnswers(const std::vector<nlohmann::json>& want, const std::vector<nlohmann::json>& got);
+
 }  // namespace hc::test
