@@ -113,6 +113,7 @@ private:
     // What the checks compare with the step before.
     int clearStage_ = 0, storedStage_ = 0;
     std::array<int, shell::kSlotCount> bar_{};
+    long signals_ = 0;  // the game clip's signal chimes so far
     std::weak_ptr<engine::DisplayObject> lastOverlay_, lastContainer_;
     bool active_ = true;
 
@@ -128,6 +129,7 @@ private:
         lastOverlay_.reset();
         lastContainer_.reset();
         bar_ = {};
+        signals_ = 0;
         if (stages_.empty()) {
             stages_ = playableStages(session_->game->runtime());
             for (int n : stages_) openButtons_.insert("n_" + std::to_string(n));
@@ -211,10 +213,13 @@ private:
         }
         if (g->item_s < -1 || g->item_s >= shell::kSlotCount) why << "the selection is " << g->item_s << "; ";
         // An item sound is an item stored, or one given away with a chime (the
-        // extinguisher on the fire): none may vanish for want of room.
+        // extinguisher on the fire), or a stage's own signal: none may vanish
+        // for want of room.
         long sounds = 0;
         for (const auto& e : session_->events.take())
             if (e.find("\"sound\":\"ItemGet\"") != std::string::npos) ++sounds;
+        sounds -= g->signal_chimes - signals_;
+        signals_ = g->signal_chimes;
         long gained = 0, spent = 0;
         for (std::size_t i = 0; i < now.size(); ++i) {
             if (now[i] && now[i] != bar_[i]) ++gained;

@@ -68,6 +68,9 @@ public:
     std::array<ItemRef, kSlotCount>& itemh_arr = bar.itemh_arr;
     int& item_s = bar.item_s;
     int& clear_stage = progress.clear_stage;
+    // Item sounds a stage played as a signal, with no item coming or going
+    // (a switch that chimes into place), counted so a check can tell them apart.
+    long signal_chimes = 0;
     ItemRef record(int id) const { return bar.record(id); }
     std::optional<int> item_search() const { return bar.item_search(); }
     void item_clear() { bar.item_clear(); }

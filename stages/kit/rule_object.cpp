@@ -198,6 +198,10 @@ void RuleObject::runWord(const Word& w) {
         for (int id : w.itemIds) storeItem(id);
         break;
     case Op::ItemSound: main().itemget_se(); break;
+    case Op::Chime:
+        main().itemget_se();
+        ++main().signal_chimes;
+        break;
     case Op::UseUp: useUp(); break;
     case Op::Deselect: deselect(); break;
     case Op::TurnInto:

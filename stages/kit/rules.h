@@ -34,7 +34,8 @@
 //   (both also with a target), when(condition, {words}),
 //   pick_up("key") (item sound, then the item into the first empty slot),
 //   pick_up({"a", "b"}) (one item sound, both items), store("key") (no sound),
-//   item_sound, use_up, deselect, turn_into("key"), feed("key", F),
+//   item_sound, chime (the item sound as a signal: no item comes or goes
+//   with it; counted on the game clip), use_up, deselect, turn_into("key"), feed("key", F),
 //   feed("key", F, {words}) (the words run after the use-up, before play ends),
 //   feed_on("key", F) (a feed that leaves play going: no game_overclear),
 //   end_play (game_overclear), game_clear, game_over, game_over_top,
@@ -184,7 +185,7 @@ struct Word {
         Stop, PlayOn, TakeMain, Arm, MakeTimer, StartTimer, StopTimer, Hide, Show, Set, Add,
         Go, PlayFrom, Step, StepBack, When, PickUp, Store, ItemSound, UseUp, Deselect, TurnInto,
         Feed, FeedOn, EndPlay, GameClear, GameOver, GameOverTop, PageLeft, PageRight, PageSnap, Call, Draw,
-        GoField, TakeName, AddClip, RemoveSelf, EmptyList, Append, SetText
+        GoField, TakeName, AddClip, RemoveSelf, EmptyList, Append, SetText, Chime
     };
     Op op = Op::Stop;
     Target target;
@@ -205,7 +206,7 @@ struct Word {
 };
 using Words = std::vector<Word>;
 
-extern const Word stop, play_on, take_main, start_timer, stop_timer, step, step_back, item_sound,
+extern const Word stop, play_on, take_main, start_timer, stop_timer, step, step_back, item_sound, chime,
     use_up, deselect, end_play, game_clear, game_over, game_over_top, page_left, page_right, page_snap,
     remove_self;
 Word arm(std::string hotspot);

@@ -167,6 +167,7 @@ const Word stop_timer = word(Word::Op::StopTimer);
 const Word step = word(Word::Op::Step);
 const Word step_back = word(Word::Op::StepBack);
 const Word item_sound = word(Word::Op::ItemSound);
+const Word chime = word(Word::Op::Chime);
 const Word use_up = word(Word::Op::UseUp);
 const Word deselect = word(Word::Op::Deselect);
 const Word end_play = word(Word::Op::EndPlay);

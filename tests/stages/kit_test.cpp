@@ -200,6 +200,24 @@ TEST_F(KitRows, AFeedsOwnWordsRunBetweenTheUseUpAndTheEndOfPlay) {
     EXPECT_EQ(probe->item_num, 4);
 }
 
+// A chime is the item sound alone, counted as a signal so that no item
+// seems lost; the plain item sound counts as none.
+TEST_F(KitRows, AChimeSoundsWithNoItemAndIsCountedAsASignal) {
+    make([](ObjectRules& o) {
+        o.press("cl_1", {1}, selected("apple"), {item_sound}).press("cl_1", {1}, otherwise, {chime, go(2)});
+    });
+    fill({3, 4, 0, 0, 0}, 1);
+    probe->press("cl_1");
+    EXPECT_EQ(itemGets(f.takeEvents()), 1);
+    EXPECT_EQ(g->signal_chimes, 0);
+    g->item_s = -1;
+    probe->press("cl_1");
+    EXPECT_EQ(itemGets(f.takeEvents()), 1);
+    EXPECT_EQ(g->signal_chimes, 1);
+    EXPECT_EQ(probe->currentFrame(), 2);
+    EXPECT_EQ(ids(*g), (std::vector<int>{3, 4, 0, 0, 0}));
+}
+
 struct CondCase {
     const char* label;
     Cond cond;
