@@ -134,6 +134,15 @@ const std::string kSnips24 = "tap %st024_03_416/cl_2\npage2\n";  // the shears i
 const std::string kNoodles = kSnips24 + "sel 0\ntap %st024_400/cl_1\nsel 0\ntap %st024_408/cl_1\nsel 0\n"
                                         "tap %st024_411/cl_1\ntick 36\ntap %st024_411/cl_2\npage1\n";  // slot 1
 const std::string kMudBall = kSnips24 + "sel 0\ntap %st024_411/cl_1\ntick 36\ntap %st024_411/cl_3\npage1\n";  // slot 1
+const std::string kFirefly25 = "tap r509/st001mc/curtain1/cl_3\ntick\ntap r509/st001mc/curtain1/insect/cl_1\n";  // slot 0
+const std::string kEggshell25 = "page2\ntap %st025_445/cl_1\ntap %st025_445/cl_2\npage1\n";  // slot 0
+const std::string kChocolate25 =
+    kFirefly25 + "tap %st025_438/cl_1\npage2\ntap r509/st001mc/curtain2/cl_1\ntick\ntap r509/st001mc/curtain2/insect/cl_1\n"
+                 "sel 1\ntap r509/st001mc/tree2/cl_1\npage1\nsel 0\ntap r509/st001mc/tree1/cl_1\npage2\n"
+                 "tap r509/st001mc/snake1/cl_0\ntap r509/st001mc/snake1/cl_1\ntap r509/st001mc/snake1/cl_2\n"
+                 "tap r509/st001mc/snake1/cl_3\ntap r509/st001mc/snake1/cl_4\ntap r509/st001mc/snake1/cl_5\n"
+                 "tap r509/st001mc/snake2/cl_0\ntap r509/st001mc/snake2/cl_1\ntap r509/st001mc/snake2/cl_2\n"
+                 "tap r509/st001mc/snake2/cl_3\ntap %st025_445/cl_1\ntap %st025_445/cl_3\npage1\n";  // slot 0
 const std::string kAxe27 = "tap %st027_478/cl_1\ntap %st027_478/cl_2\n";  // slot 0
 const std::string kMushroom27 = kAxe27 + "page2\nsel 0\ntap %st027_480/cl_1_a\ntap %st027_480/cl_4\n"
                                          "tap %st027_480/cl_5\ntick 16\ntap %st027_480/cl_6\npage1\n";  // slot 1
@@ -292,6 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S23WatermelonLeaf", 23, kLeaf23, 0, "st023_398", 14, 16, 3, "GameOver"},
         FeedCase{"S24CupNoodles", 24, kNoodles, 1, "st024_417", 5, 7, 3, "GameClear"},
         FeedCase{"S24MudBall", 24, kMudBall, 1, "st024_417", 14, 16, 3, "GameOver"},
+        FeedCase{"S25ChocolateEgg", 25, kChocolate25, 0, "st025_459", 5, 7, 3, "GameClear"},
+        FeedCase{"S25Eggshell", 25, kEggshell25, 0, "st025_459", 2, 4, 3, "GameOver"},
+        FeedCase{"S25Firefly", 25, kFirefly25, 0, "st025_459", 11, 13, 3, "GameOver"},
         FeedCase{"S27Mushroom", 27, kMushroom27, 1, "st027_484", 5, 7, 3, "GameClear"},
         FeedCase{"S27Axe", 27, kAxe27, 0, "st027_484", 14, 16, 3, "GameOver"},
         FeedCase{"S28Chocolate", 28, kChocolate28 + "page1\n", 1, "st028_501", 5, 7, 3, "GameClear"},
