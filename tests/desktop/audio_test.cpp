@@ -144,28 +144,36 @@ TEST_F(AudioTest, GlobalAndChannelVolumeReachWhatIsPlaying) {
     SdlAudio audio(dir_.string());
     ASSERT_TRUE(audio.hasDevice());
     Mix_SetPostMix(measurePeak, nullptr);
-    auto peakOver = [](int ms) {
-        SDL_Delay(60);  // let the buffers queued at the old volume drain
-        gPeak = 0;
-        SDL_Delay(ms);
-        return gPeak.load();
+    // The loudest sample of a 100 ms window, taken again until two windows in
+    // a row agree: buffers mixed at the old volume may still be playing out,
+    // for longer on a busy machine.
+    auto settledPeak = [] {
+        int last = -1;
+        for (int i = 0; i < 30; ++i) {
+            gPeak = 0;
+            SDL_Delay(100);
+            const int peak = gPeak.load();
+            if (last >= 0 && std::abs(peak - last) <= std::max(1, last / 50)) return peak;
+            last = peak;
+        }
+        return last;
     };
     ASSERT_GT(audio.play("Bgm01", 1), 0);
-    const int full = peakOver(150);
+    const int full = settledPeak();
     ASSERT_GT(full, 4000);
 
     audio.setGlobalVolume(0.5);
     EXPECT_DOUBLE_EQ(audio.globalVolume(), 0.5);
-    EXPECT_NEAR(peakOver(150), full / 2.0, full * 0.05) << "music already playing follows the global volume";
+    EXPECT_NEAR(settledPeak(), full / 2.0, full * 0.05) << "music already playing follows the global volume";
 
     // Channel and global volume multiply. One instance at a time: two copies of
     // the tone at a phase that depends on timing would not add up predictably.
     Mix_HaltChannel(-1);
     ASSERT_GT(audio.play("Bgm01", 0.5), 0);
-    EXPECT_NEAR(peakOver(150), full * 0.25, full * 0.05);
+    EXPECT_NEAR(settledPeak(), full * 0.25, full * 0.05);
 
     audio.setGlobalVolume(0);
-    EXPECT_EQ(peakOver(150), 0);
+    EXPECT_EQ(settledPeak(), 0);
     Mix_SetPostMix(nullptr, nullptr);
 }
 
