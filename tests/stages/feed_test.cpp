@@ -143,6 +143,12 @@ const std::string kChocolate25 =
                  "tap r509/st001mc/snake1/cl_3\ntap r509/st001mc/snake1/cl_4\ntap r509/st001mc/snake1/cl_5\n"
                  "tap r509/st001mc/snake2/cl_0\ntap r509/st001mc/snake2/cl_1\ntap r509/st001mc/snake2/cl_2\n"
                  "tap r509/st001mc/snake2/cl_3\ntap %st025_445/cl_1\ntap %st025_445/cl_3\npage1\n";  // slot 0
+const std::string kSand26 = "page2\ntap %st026_472/cl_1\npage1\n";  // slot 0
+const std::string kDriver26 = kSand26 + "sel 0\ntap r509/st001mc/wood1/cl_1\ntap r509/st001mc/wood1/cl_2\n";  // slot 0
+const std::string kFish26 = kDriver26 + "page2\nsel 0\ntap %st026_461/cl_1\ntap %st026_461/cl_2\npage1\n";   // slot 1
+const std::string kIce26 = "sel 0\ntap %st026_462/cl_3\nsel 0\ntap %st026_462/cl_4\n";  // the blaze, and the ice
+const std::string kCharred26 = kFish26 + kIce26 + "sel 1\ntap r509/st001mc/wood1/cl_4\n";  // slot 1
+const std::string kGrilled26 = kFish26 + kIce26 + "sel 2\ntap r509/st001mc/wood1/cl_4\nsel 1\ntap r509/st001mc/wood1/cl_5\n";  // slot 1
 const std::string kAxe27 = "tap %st027_478/cl_1\ntap %st027_478/cl_2\n";  // slot 0
 const std::string kMushroom27 = kAxe27 + "page2\nsel 0\ntap %st027_480/cl_1_a\ntap %st027_480/cl_4\n"
                                          "tap %st027_480/cl_5\ntick 16\ntap %st027_480/cl_6\npage1\n";  // slot 1
@@ -304,6 +310,12 @@ INSTANTIATE_TEST_SUITE_P(
         FeedCase{"S25ChocolateEgg", 25, kChocolate25, 0, "st025_459", 5, 7, 3, "GameClear"},
         FeedCase{"S25Eggshell", 25, kEggshell25, 0, "st025_459", 2, 4, 3, "GameOver"},
         FeedCase{"S25Firefly", 25, kFirefly25, 0, "st025_459", 11, 13, 3, "GameOver"},
+        FeedCase{"S26GrilledFish", 26, kGrilled26, 1, "st026_473", 5, 7, 3, "GameClear"},
+        FeedCase{"S26RawFish", 26, kFish26, 1, "st026_473", 11, 13, 3, "GameOver"},
+        FeedCase{"S26Sand", 26, kSand26, 0, "st026_473", 14, 16, 3, "GameOver"},
+        FeedCase{"S26Screwdriver", 26, kDriver26, 0, "st026_473", 14, 16, 3, "GameOver"},
+        FeedCase{"S26CharredFish", 26, kCharred26, 1, "st026_473", 2, 4, 3, "GameOver"},
+        FeedCase{"S26Ice", 26, kDriver26 + kIce26, 1, "st026_473", 17, 19, 3, "GameOver"},
         FeedCase{"S27Mushroom", 27, kMushroom27, 1, "st027_484", 5, 7, 3, "GameClear"},
         FeedCase{"S27Axe", 27, kAxe27, 0, "st027_484", 14, 16, 3, "GameOver"},
         FeedCase{"S28Chocolate", 28, kChocolate28 + "page1\n", 1, "st028_501", 5, 7, 3, "GameClear"},

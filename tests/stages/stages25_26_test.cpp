@@ -1,5 +1,6 @@
 // Stages 25 and 26 played through the headless command line: the curtains,
-// fireflies, trees, snakes and egg of stage 25.
+// fireflies, trees, snakes and egg of stage 25; the fire pit, the crate and
+// the windbreak of stage 26.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -199,6 +200,75 @@ INSTANTIATE_TEST_SUITE_P(
                                   "page1\ntap " + kSwitch + "/cl_2\ntap " + kSwitch + "/cl_1\npage2\ntap " + kM +
                                       "curtain2/cl_1\ntick\n",
                                   5}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- stage 26 --------------------------------------------------------------------
+
+const std::string kPit = "r509/st001mc/wood1";
+const std::string kCrate = "%st026_461", kBreak = "%st026_462";
+const std::string kSand = "page2\ntap %st026_472/cl_1\npage1\n";                                  // slot 0
+const std::string kDriver = kSand + "sel 0\ntap " + kPit + "/cl_1\ntap " + kPit + "/cl_2\n";  // slot 0
+const std::string kFish = kDriver + "page2\nsel 0\ntap " + kCrate + "/cl_1\ntap " + kCrate + "/cl_2\npage1\n";  // slot 1
+const std::string kBlaze = "sel 0\ntap " + kBreak + "/cl_3\n";
+const std::string kIce = kBlaze + "sel 0\ntap " + kBreak + "/cl_4\n";
+
+struct PitCase {
+    const char* label;
+    std::string road;  // ends on page 1
+    int pit, crate, windbreak;
+    std::vector<int> bar;
+    int selected;
+};
+
+void PrintTo(const PitCase& c, std::ostream* os) { *os << c.label; }
+
+class Stage26Pit : public ::testing::TestWithParam<PitCase> {};
+
+// The pit, the crate and the windbreak as each road leaves them, with the
+// bar: the screwdriver only ever deselects, and a used-up item's slot takes
+// what comes of it.
+TEST_P(Stage26Pit, EachRoadLeavesThePitAndTheBarSo) {
+    const PitCase& c = GetParam();
+    const auto a = playStage(26, c.road + "get " + kPit + ".frame\nget " + kCrate + ".frame\nget " + kBreak +
+                                     ".frame\nstate\n");
+    ASSERT_EQ(a.size(), 4u) << json(a).dump();
+    EXPECT_EQ(a[0], c.pit);
+    EXPECT_EQ(a[1], c.crate);
+    EXPECT_EQ(a[2], c.windbreak);
+    EXPECT_EQ(a[3]["items"], json(c.bar));
+    EXPECT_EQ(a[3]["item_s"], c.selected);
+    EXPECT_EQ(a[3]["overlay"], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage26, Stage26Pit,
+    ::testing::Values(
+        PitCase{"AtTheStart", "", 2, 2, 4, {0, 0, 0, 0, 0}, -1},
+        PitCase{"ThePitWantsSandNotNothing", "tap " + kPit + "/cl_1\n", 2, 2, 4, {0, 0, 0, 0, 0}, -1},
+        PitCase{"TheSandSmothersThePit", kSand + "sel 0\ntap " + kPit + "/cl_1\n", 3, 2, 4, {0, 0, 0, 0, 0}, -1},
+        PitCase{"TheScrewdriverFromTheSand", kDriver, 4, 2, 4, {82, 0, 0, 0, 0}, -1},
+        PitCase{"TheSmotheredPitIgnoresTheScrewdriver", kDriver + "sel 0\ntap " + kPit + "/cl_3\n", 4, 2, 4,
+                {82, 0, 0, 0, 0}, 0},
+        PitCase{"TheCrateAndTheWindbreakIgnoreNothingSelected",
+                kDriver + "tap " + kBreak + "/cl_3\npage2\ntap " + kCrate + "/cl_1\npage1\n", 4, 2, 4, {82, 0, 0, 0, 0}, -1},
+        PitCase{"TheCrateWantsTheScrewdriverNotTheSand", kSand + "page2\nsel 0\ntap " + kCrate + "/cl_1\npage1\n", 2, 2,
+                4, {85, 0, 0, 0, 0}, 0},
+        PitCase{"TheFish", kFish, 4, 4, 4, {82, 83, 0, 0, 0}, -1},
+        PitCase{"TheWindbreakDownBlowsThePitIntoABlaze", kDriver + kBlaze, 5, 2, 5, {82, 0, 0, 0, 0}, -1},
+        PitCase{"TheIce", kDriver + kIce, 5, 2, 6, {82, 40, 0, 0, 0}, -1},
+        PitCase{"TheBlazeCharsTheFish", kFish + kBlaze + "sel 1\ntap " + kPit + "/cl_4\n", 5, 4, 5, {82, 96, 0, 0, 0}, -1},
+        PitCase{"TheBlazeCharsAgainAndTakesNoScrewdriver",
+                kFish + kBlaze + "sel 1\ntap " + kPit + "/cl_4\nsel 0\ntap " + kPit + "/cl_4\n", 5, 4, 5,
+                {82, 96, 0, 0, 0}, 0},
+        PitCase{"TheIceTamesTheBlaze", kDriver + kIce + "sel 1\ntap " + kPit + "/cl_4\n", 6, 2, 6, {82, 0, 0, 0, 0}, -1},
+        PitCase{"TheGlowGrillsTheFish", kFish + kIce + "sel 2\ntap " + kPit + "/cl_4\nsel 1\ntap " + kPit + "/cl_5\n", 6,
+                4, 6, {82, 84, 0, 0, 0}, -1},
+        PitCase{"TheGlowIgnoresTheScrewdriver", kDriver + kIce + "sel 1\ntap " + kPit + "/cl_4\nsel 0\ntap " + kPit +
+                                                    "/cl_5\n",
+                6, 2, 6, {82, 0, 0, 0, 0}, 0},
+        PitCase{"ACharredFishLeavesNoFishToGrill",
+                kFish + kIce + "sel 1\ntap " + kPit + "/cl_4\nsel 2\ntap " + kPit + "/cl_4\n", 6, 4, 6,
+                {82, 96, 0, 0, 0}, -1}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
