@@ -14,14 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Scenario {
-    const char* label;
-    int stage;
-    std::string steps;
-    std::vector<json> answers;
-};
-
-void PrintTo(const Scenario& c, std::ostream* os) { *os << c.label; }
+using Scenario = StageScenario;
 
 class Stages20To22 : public ::testing::TestWithParam<Scenario> {};
 

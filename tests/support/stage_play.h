@@ -1,6 +1,7 @@
 // Plays a stage through the headless command line for scenario tests.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,14 @@ extern const nlohmann::json kAny;
 nlohmann::json itemSounds(int n);
 nlohmann::json bar(std::vector<int> slots, int selected = -1);
 void expectAnswers(const std::vector<nlohmann::json>& want, const std::vector<nlohmann::json>& got);
+
+// One short scenario of a stage table: the steps and the answers they must give.
+struct StageScenario {
+    const char* label;
+    int stage;
+    std::string steps;
+    std::vector<nlohmann::json> answers;
+};
+inline void PrintTo(const StageScenario& c, std::ostream* os) { *os << c.label; }
 
 }  // namespace hc::test
