@@ -152,6 +152,20 @@ Word moveWord(Word::Op op, Target t, FrameRef f) {
     return w;
 }
 
+// A word on a flag or field: set, add, draw, the list words.
+Word refWord(Word::Op op, Ref ref, int value = 0) {
+    Word w = word(op);
+    w.ref = std::move(ref);
+    w.value = value;
+    return w;
+}
+
+Word targetWord(Word::Op op, Target t) {
+    Word w = word(op);
+    w.target = std::move(t);
+    return w;
+}
+
 Word itemWord(Word::Op op, std::vector<std::string> keys) {
     Word w = word(op);
     w.items = std::move(keys);
@@ -191,24 +205,11 @@ Word make_timer(double seconds) {
     return w;
 }
 
-Word hide(Target object) {
-    Word w = word(Word::Op::Hide);
-    w.target = std::move(object);
-    return w;
-}
+Word hide(Target object) { return targetWord(Word::Op::Hide, std::move(object)); }
 
-Word show(Target object) {
-    Word w = word(Word::Op::Show);
-    w.target = std::move(object);
-    return w;
-}
+Word show(Target object) { return targetWord(Word::Op::Show, std::move(object)); }
 
-Word set(Ref ref, int value) {
-    Word w = word(Word::Op::Set);
-    w.ref = std::move(ref);
-    w.value = value;
-    return w;
-}
+Word set(Ref ref, int value) { return refWord(Word::Op::Set, std::move(ref), value); }
 
 Word set(Ref textRef, const char* text) {
     Word w = word(Word::Op::SetText);
@@ -217,32 +218,13 @@ Word set(Ref textRef, const char* text) {
     return w;
 }
 
-Word add(Ref ref, int delta) {
-    Word w = word(Word::Op::Add);
-    w.ref = std::move(ref);
-    w.value = delta;
-    return w;
-}
+Word add(Ref ref, int delta) { return refWord(Word::Op::Add, std::move(ref), delta); }
 
-Word draw(Ref ref, int count) {
-    Word w = word(Word::Op::Draw);
-    w.ref = std::move(ref);
-    w.value = count;
-    return w;
-}
+Word draw(Ref ref, int count) { return refWord(Word::Op::Draw, std::move(ref), count); }
 
-Word empty_list(Ref ref) {
-    Word w = word(Word::Op::EmptyList);
-    w.ref = std::move(ref);
-    return w;
-}
+Word empty_list(Ref ref) { return refWord(Word::Op::EmptyList, std::move(ref)); }
 
-Word append(Ref ref, int entry) {
-    Word w = word(Word::Op::Append);
-    w.ref = std::move(ref);
-    w.value = entry;
-    return w;
-}
+Word append(Ref ref, int entry) { return refWord(Word::Op::Append, std::move(ref), entry); }
 
 Word go(FrameRef frame) { return moveWord(Word::Op::Go, {}, std::move(frame)); }
 Word go(Target clip, FrameRef frame) { return moveWord(Word::Op::Go, std::move(clip), std::move(frame)); }
