@@ -47,7 +47,9 @@ struct Target {
     SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     std::unique_ptr<SdlDrawer> drawer;
-    explicit Target(int workers = 0) : drawer(std::make_unique<SdlDrawer>(renderer, gameFonts(), 2, workers)) {}
+    explicit Target(int workers = 0) : drawer(std::make_unique<SdlDrawer>(renderer, gameFonts(), 2, workers)) {
+        drawer->drawStraightInto(surface);  // as the window's software renderer draws
+    }
     ~Target() {
         drawer.reset();
         SDL_DestroyRenderer(renderer);

@@ -1,5 +1,7 @@
 #include "platform/desktop/sdl_drawer.h"
 
+#include "platform/desktop/blend.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -34,8 +36,12 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer, const GameFonts& fonts, double rast
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        bakeFades_ = (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+        software_ = info.flags & SDL_RENDERER_SOFTWARE;
+        bakeFades_ = software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     }
+    // A window's software renderer draws into the window's surface.
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_); software_ && window)
+        keepPixels_ = blend::drawable(SDL_GetWindowSurface(window));
     fadeRequests_.reserve(64);
     arrived_.reserve(64);
     if (workers > 0) worker_ = std::make_unique<RasterWorker>(raster_, workers);
@@ -56,6 +62,11 @@ void SdlDrawer::setViewport(double offsetX, double offsetY, double scale) {
     clip_ = {static_cast<int>(std::lround(offsetX)), static_cast<int>(std::lround(offsetY)),
              static_cast<int>(std::lround(kDisplayWidth * scale)),
              static_cast<int>(std::lround(kDisplayHeight * scale))};
+}
+
+void SdlDrawer::drawStraightInto(SDL_Surface* frame) {
+    straightInto_ = software_ && blend::drawable(frame) ? frame : nullptr;
+    keepPixels_ = straightInto_ != nullptr;
 }
 
 void SdlDrawer::setRasterScale(double pixelsPerUnit) {
@@ -249,7 +260,7 @@ bool SdlDrawer::waitingFor(const engine::DrawList& list) {
     for (const auto& cmd : list) {
         if (cmd.kind == engine::DrawKind::Picture) {
             if (!cmd.picture) continue;
-            if (fillPlain(*cmd.picture, cmd.transform, cmd.alpha)) continue;
+            if (plainFill(*cmd.picture, cmd.transform)) continue;
             PictureEntry& e = entryFor(*cmd.picture);
             if (e.state == State::Queued && !uploadArrived(&e)) waiting = true;
         } else if (cmd.text && cmd.style) {
@@ -282,7 +293,7 @@ bool SdlDrawer::waitingFor(const engine::DrawList& list) {
 void SdlDrawer::prepare(const engine::DrawList& list) {
     for (const auto& cmd : list) {
         if (cmd.kind == engine::DrawKind::Picture) {
-            if (cmd.picture) ensurePicture(*cmd.picture);
+            if (cmd.picture && !plainFill(*cmd.picture, cmd.transform)) ensurePicture(*cmd.picture);
         } else {
             ensureText(cmd);
         }
@@ -334,12 +345,12 @@ SdlDrawer::TextEntry* SdlDrawer::ensureText(const engine::DrawCmd& cmd) {
     e.made = true;
     ++madeNow_;
     ++rasterCount_;
-    const Raster r = raster_.text(e.text, e.style, e.boxW, rasterScale_);
+    Raster r = raster_.text(e.text, e.style, e.boxW, rasterScale_);
     e.tex = upload(r);
     return &e;
 }
 
-SdlDrawer::Cached SdlDrawer::upload(const Raster& r) {
+SdlDrawer::Cached SdlDrawer::upload(Raster& r) {
     Cached c;
     c.x = r.x;
     c.y = r.y;
@@ -348,6 +359,13 @@ SdlDrawer::Cached SdlDrawer::upload(const Raster& r) {
     c.alpha = r.alpha;
     c.opaque = r.opaque;
     if (!r.surface) return c;
+    if (keepPixels_ && r.surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !(r.surface->flags & SDL_RLEACCEL)) {
+        ++uploads_;
+        c.bytes = static_cast<std::size_t>(r.surface->w) * static_cast<std::size_t>(r.surface->h) * 4;
+        textureBytes_ += c.bytes;
+        c.pixels = std::move(r.surface);
+        return c;
+    }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, r.surface.get());
     if (!t) throw std::runtime_error(std::string("cannot make a texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -357,6 +375,18 @@ SdlDrawer::Cached SdlDrawer::upload(const Raster& r) {
     c.bytes = static_cast<std::size_t>(r.surface->w) * static_cast<std::size_t>(r.surface->h) * 4;
     textureBytes_ += c.bytes;
     return c;
+}
+
+SDL_Texture* SdlDrawer::textureOf(Cached& c) {
+    if (c.texture || !c.pixels) return c.texture;
+    c.texture = SDL_CreateTextureFromSurface(renderer_, c.pixels.get());
+    if (!c.texture) return nullptr;  // not drawn, rather than stop the game
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    const auto bytes = static_cast<std::size_t>(c.pixels->w) * static_cast<std::size_t>(c.pixels->h) * 4;
+    c.bytes += bytes;
+    textureBytes_ += bytes;
+    return c.texture;
 }
 
 void SdlDrawer::release(Cached& c) {
@@ -370,7 +400,7 @@ void SdlDrawer::evictOverBudget() {
     if (textureBytes_ <= budget_) return;
     evictable_.clear();
     for (auto& [key, entry] : byLook_) {
-        if (entry.tex.texture && entry.lastUsed < frame_) evictable_.emplace_back(entry.lastUsed, &entry);
+        if (entry.tex.held() && entry.lastUsed < frame_) evictable_.emplace_back(entry.lastUsed, &entry);
     }
     std::sort(evictable_.begin(), evictable_.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : a.second->pic->id < b.second->pic->id;
@@ -451,13 +481,23 @@ bool SdlDrawer::sameAsLastDraw(const engine::DrawList& list) const {
 }
 
 void SdlDrawer::draw(const engine::DrawList& list) {
+    target_ = nullptr;
+    if (keepPixels_ && !SDL_GetRenderTarget(renderer_)) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        SDL_Surface* s = straightInto_ ? straightInto_ : window ? SDL_GetWindowSurface(window) : nullptr;
+        int w = 0, h = 0;
+        // Mid-resize the renderer may not have the new surface yet.
+        if (blend::drawable(s) && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && s->w == w && s->h == h)
+            target_ = s;
+    }
+    sdlQueued_ = true;  // the bars and the backdrop, asked before this
     SDL_RenderSetClipRect(renderer_, &clip_);
     for (const auto& cmd : list) {
         if (cmd.kind == engine::DrawKind::Picture) {
-            if (!cmd.picture) continue;
+            if (!cmd.picture || fillPlain(*cmd.picture, cmd.transform, cmd.alpha)) continue;
             PictureEntry& e = ensurePicture(*cmd.picture);
             e.lastUsed = e.drawn = frame_;
-            if (!e.tex.texture) continue;
+            if (!e.tex.held()) continue;
             if (cmd.picture == e.pic || (cmd.picture->w == e.pic->w && cmd.picture->h == e.pic->h)) {
                 drawCached(e.tex, cmd.transform, cmd.alpha);
             } else {
@@ -467,10 +507,11 @@ void SdlDrawer::draw(const engine::DrawList& list) {
                 drawCached(e.tex, cmd.transform * engine::Affine::make(0, 0, kx, ky, 0), cmd.alpha);
             }
         } else if (TextEntry* e = ensureText(cmd)) {
-            if (e->tex.texture) drawCached(e->tex, cmd.transform, cmd.alpha);
+            if (e->tex.held()) drawCached(e->tex, cmd.transform, cmd.alpha);
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    target_ = nullptr;
     // After the frame: a target switch inside it would lose the clip.
     for (Cached* c : fadeRequests_) makeFaded(*c);
     fadeRequests_.clear();
@@ -491,10 +532,14 @@ void SdlDrawer::draw(const engine::DrawList& list) {
     }
 }
 
-bool SdlDrawer::fillPlain(const engine::PictureSpec& pic, const engine::Affine& t, double alpha) {
+bool SdlDrawer::plainFill(const engine::PictureSpec& pic, const engine::Affine& t) {
     if (pic.kind != engine::PictureKind::Shape || pic.shape != engine::ShapeKind::Rect) return false;
     if ((pic.stroke.a > 0 && pic.strokeWidth > 0) || pic.w <= 0 || pic.h <= 0) return false;
-    if (std::abs(t.b) > 1e-9 || std::abs(t.c) > 1e-9) return false;  // turned
+    return std::abs(t.b) <= 1e-9 && std::abs(t.c) <= 1e-9;  // not turned
+}
+
+bool SdlDrawer::fillPlain(const engine::PictureSpec& pic, const engine::Affine& t, double alpha) {
+    if (!plainFill(pic, t)) return false;
     const int a8 = static_cast<int>(std::lround(std::clamp(alpha * pic.fill.a / 255.0, 0.0, 1.0) * 255));
     if (a8 == 0) return true;
     const double s = scale_;
@@ -502,28 +547,61 @@ bool SdlDrawer::fillPlain(const engine::PictureSpec& pic, const engine::Affine& 
     const double x1 = x0 + s * t.a * pic.w, y1 = y0 + s * t.d * pic.h;
     const SDL_FRect dst{static_cast<float>(std::min(x0, x1)), static_cast<float>(std::min(y0, y1)),
                         static_cast<float>(std::abs(x1 - x0)), static_cast<float>(std::abs(y1 - y0))};
+    if (target_) {
+        flushSdl();
+        // Whole pixels as SDL's software renderer takes them.
+        const SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                         static_cast<int>(dst.h)};
+        blend::fill(target_, r, clip_, {pic.fill.r, pic.fill.g, pic.fill.b, 255}, a8);
+        return true;
+    }
+    sdlQueued_ = true;
     SDL_SetRenderDrawBlendMode(renderer_, a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, pic.fill.r, pic.fill.g, pic.fill.b, static_cast<Uint8>(a8));
     SDL_RenderFillRectF(renderer_, &dst);
     return true;
 }
 
+void SdlDrawer::flushSdl() {
+    if (!sdlQueued_) return;
+    SDL_RenderFlush(renderer_);
+    sdlQueued_ = false;
+}
+
+bool SdlDrawer::drawStraight(Cached& c, const SDL_FRect& dst, int alpha) {
+    // Whole pixels as SDL's software renderer takes them.
+    const SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                     static_cast<int>(dst.h)};
+    if (r.w <= 0 || r.h <= 0) return true;
+    if (r.x >= clip_.x + clip_.w || r.y >= clip_.y + clip_.h || r.x + r.w <= clip_.x || r.y + r.h <= clip_.y)
+        return true;  // off the display (the other page)
+    const SDL_Surface* src = c.pixels.get();
+    if (r.w != src->w || r.h != src->h) {
+        // Scaled (a pop, a zoom): stretched into scratch, then blended. One
+        // grown far past the frame goes through SDL, which stretches only
+        // what shows.
+        if (static_cast<double>(r.w) * r.h > 2.0 * target_->w * target_->h) return false;
+        if (!scratch_ || scratch_->w < r.w || scratch_->h < r.h) {
+            const int w = std::max(r.w, scratch_ ? scratch_->w : 0), h = std::max(r.h, scratch_ ? scratch_->h : 0);
+            scratch_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (!scratch_) return false;
+        }
+        SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(scratch_->pixels, r.w, r.h, 32, scratch_->pitch,
+                                                           SDL_PIXELFORMAT_ARGB8888));
+        SDL_Rect whole{0, 0, r.w, r.h};
+        if (!view || SDL_SoftStretchLinear(c.pixels.get(), nullptr, view.get(), &whole) != 0) return false;
+        flushSdl();
+        blend::over(view.get(), target_, r.x, r.y, clip_, alpha, c.opaque);
+        return true;
+    }
+    flushSdl();
+    blend::over(src, target_, r.x, r.y, clip_, alpha, c.opaque);
+    return true;
+}
+
 void SdlDrawer::drawCached(Cached& c, const engine::Affine& t, double alpha) {
     const int a8 = static_cast<int>(std::lround(std::clamp(alpha * c.alpha, 0.0, 1.0) * 255));
     if (a8 == 0) return;
-    SDL_Texture* texture = c.texture;
-    int mod = a8;
-    if (a8 < 255 && bakeFades_) {
-        if (c.faded && c.fadedAlpha == a8) {
-            texture = c.faded;
-            mod = 255;
-        } else if (a8 != c.askedAlpha) {
-            c.askedAlpha = a8;
-            c.askedTimes = 1;
-        } else if (++c.askedTimes == kSteadyAlphaDraws && fadeRequests_.size() < fadeRequests_.capacity()) {
-            fadeRequests_.push_back(&c);
-        }
-    }
     // Local box -> output pixels, split into rotation, scale and a mirror
     // (a skew, which the engine never makes, is dropped).
     const double s = scale_;
@@ -552,11 +630,33 @@ void SdlDrawer::drawCached(Cached& c, const engine::Affine& t, double alpha) {
     if (angle == 0) {
         // Drawn at the size it was made for: land on whole pixels, stay sharp.
         int texW = 0, texH = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+        if (c.pixels) {
+            texW = c.pixels->w;
+            texH = c.pixels->h;
+        } else {
+            SDL_QueryTexture(c.texture, nullptr, nullptr, &texW, &texH);
+        }
         if (std::abs(dst.w - texW) < 0.05f && std::abs(dst.h - texH) < 0.05f) {
             dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(texW), static_cast<float>(texH)};
         }
     }
+    if (angle == 0 && flip == SDL_FLIP_NONE && target_ && c.pixels && drawStraight(c, dst, a8)) return;
+
+    SDL_Texture* texture = textureOf(c);
+    if (!texture) return;
+    int mod = a8;
+    if (a8 < 255 && bakeFades_) {
+        if (c.faded && c.fadedAlpha == a8) {
+            texture = c.faded;
+            mod = 255;
+        } else if (a8 != c.askedAlpha) {
+            c.askedAlpha = a8;
+            c.askedTimes = 1;
+        } else if (++c.askedTimes == kSteadyAlphaDraws && fadeRequests_.size() < fadeRequests_.capacity()) {
+            fadeRequests_.push_back(&c);
+        }
+    }
+    sdlQueued_ = true;
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(mod));
     if (angle == 0 && flip == SDL_FLIP_NONE) {
         // An opaque picture needs no blending (a full-screen backdrop is

@@ -38,6 +38,10 @@ public:
     // Drawing is clipped to the display's 320x480 rectangle. Cheap: textures
     // made for another density are simply scaled.
     void setViewport(double offsetX, double offsetY, double scale);
+    // On a software renderer made over `frame` (a snapshot's, a benchmark's):
+    // pictures are kept as plain pixels and blended into `frame` directly,
+    // as a window's software renderer is by itself. Call before drawing.
+    void drawStraightInto(SDL_Surface* frame);
     // Makes every cached texture again for a new pixel density, in the
     // background (what is on screen at once). Call it once a resize settles.
     void setRasterScale(double pixelsPerUnit);
@@ -95,6 +99,9 @@ public:
 
 private:
     struct Cached {
+        // Drawn straight into a software frame, the pixels are kept and the
+        // texture is made only for a turned or mirrored draw.
+        SurfacePtr pixels;
         SDL_Texture* texture = nullptr;
         double x = 0, y = 0, w = 0, h = 0;  // local rectangle the texture covers
         double alpha = 1;                   // extra alpha (text colour alpha)
@@ -105,7 +112,8 @@ private:
         SDL_Texture* faded = nullptr;
         int fadedAlpha = -1;
         int askedAlpha = -1, askedTimes = 0;
-        std::size_t bytes = 0;              // of texture and faded together
+        std::size_t bytes = 0;              // of pixels, texture and faded together
+        bool held() const { return pixels || texture; }
     };
     enum class State { Empty, Queued, Ready, Failed };
     // One per look (pictureKey): pictures authored alike share it. Never
@@ -142,12 +150,20 @@ private:
     // Uploads the text that arrived first; whether it was still wanted.
     void uploadArrivedText();
     TextEntry* ensureText(const engine::DrawCmd& cmd);
-    Cached upload(const Raster& raster);
+    // Takes the raster's pixels when they are kept.
+    Cached upload(Raster& raster);
+    // The texture of `c` (made from its pixels when first wanted).
+    SDL_Texture* textureOf(Cached& c);
     void drawCached(Cached& c, const engine::Affine& t, double alpha);
+    // Drawn into target_ directly: false when it must go through SDL.
+    bool drawStraight(Cached& c, const SDL_FRect& dst, int alpha);
+    // Before drawing into target_ directly: what SDL was asked first is done.
+    void flushSdl();
     // A plain filled rectangle that is not turned: filled straight into the
     // frame, since a stretched texture with alpha is several times slower
     // on the software renderer (the overlays' dim). False: not one.
     bool fillPlain(const engine::PictureSpec& pic, const engine::Affine& t, double alpha);
+    static bool plainFill(const engine::PictureSpec& pic, const engine::Affine& t);
     void release(Cached& c);
     void evictOverBudget();
     void releaseUnwanted();
@@ -164,6 +180,12 @@ private:
     engine::DrawList lastDrawn_;
     bool lastValid_ = false;
     bool bakeFades_ = false;              // software renderer with target textures
+    bool software_ = false;
+    bool keepPixels_ = false;             // drawn straight into a software frame
+    SDL_Surface* straightInto_ = nullptr; // the frame of a surface's renderer
+    SDL_Surface* target_ = nullptr;       // this draw's frame; null: through SDL
+    bool sdlQueued_ = false;              // SDL has drawing still to do
+    SurfacePtr scratch_;                  // a scaled picture, before it is blended
     std::vector<Cached*> fadeRequests_;   // filled while drawing, made after it
     std::unique_ptr<RasterWorker> worker_;
     std::vector<RasterWorker::Done> arrived_;  // made, not yet uploaded

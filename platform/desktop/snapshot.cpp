@@ -47,6 +47,7 @@ SnapshotRenderer::SnapshotRenderer(int scale) : impl_(std::make_unique<Impl>()) 
     impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
     if (!impl_->renderer) throw std::runtime_error(std::string("snapshot renderer: ") + SDL_GetError());
     impl_->drawer = std::make_unique<SdlDrawer>(impl_->renderer, gameFonts(), scale);
+    impl_->drawer->drawStraightInto(impl_->surface);  // the pixels a window shows
 }
 
 SnapshotRenderer::~SnapshotRenderer() = default;

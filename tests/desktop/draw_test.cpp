@@ -72,7 +72,9 @@ DrawCmd textAt(const std::string& text, const TextStyle& style, double x, double
 
 // A software renderer over a 640x960 surface, as snapshots use, with the
 // drawer under test; the temp folder holds the SVG files a test writes.
-class DrawerTest : public ::testing::Test {
+// Each test runs twice: drawn straight into the surface, as a window's
+// software renderer is, and through SDL's own blits.
+class DrawerTest : public ::testing::TestWithParam<bool> {
 protected:
     static constexpr int kScale = 2;
     void SetUp() override {
@@ -82,7 +84,12 @@ protected:
         ASSERT_NE(surface_, nullptr);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         ASSERT_NE(renderer_, nullptr);
-        drawer_ = std::make_unique<SdlDrawer>(renderer_, gameFonts(), kScale);
+        newDrawer(0);
+    }
+    void newDrawer(int workers) {
+        drawer_.reset();
+        drawer_ = std::make_unique<SdlDrawer>(renderer_, gameFonts(), kScale, workers);
+        if (GetParam()) drawer_->drawStraightInto(surface_);
     }
     void TearDown() override {
         drawer_.reset();
@@ -155,7 +162,7 @@ TEST(Snapshot, PngShowsRectEmojiAndText) {
 
 // --- pictures ----------------------------------------------------------------------
 
-TEST_F(DrawerTest, MissingOrBrokenSvgNamesTheFile) {
+TEST_P(DrawerTest, MissingOrBrokenSvgNamesTheFile) {
     PictureSpec missing;
     missing.id = 10;
     missing.kind = PictureKind::Svg;
@@ -188,7 +195,7 @@ TEST_F(DrawerTest, MissingOrBrokenSvgNamesTheFile) {
     EXPECT_NO_THROW(render(list));
 }
 
-TEST_F(DrawerTest, SvgFileIsRasterisedAtOutputScaleKeepingItsShape) {
+TEST_P(DrawerTest, SvgFileIsRasterisedAtOutputScaleKeepingItsShape) {
     // 2:1 art in a square box: kept 2:1, centred ("meet").
     PictureSpec p;
     p.id = 20;
@@ -206,7 +213,7 @@ TEST_F(DrawerTest, SvgFileIsRasterisedAtOutputScaleKeepingItsShape) {
     EXPECT_EQ(img->at(175, 150), (Color{0x30, 0xa0, 0x40, 255})) << "detail lands where the art has it";
 }
 
-TEST_F(DrawerTest, ShapesAreAntiAliasedAndFilledAsAsked) {
+TEST_P(DrawerTest, ShapesAreAntiAliasedAndFilledAsAsked) {
     const PictureSpec disc = shape(30, ShapeKind::Ellipse, 80, 80, {0xf0, 0xc0, 0x20, 255});
     PictureSpec round = shape(31, ShapeKind::RoundRect, 80, 80, {0x20, 0x90, 0x50, 255});
     round.radius = 20;
@@ -227,7 +234,7 @@ TEST_F(DrawerTest, ShapesAreAntiAliasedAndFilledAsAsked) {
     EXPECT_GT(rim.count, 50);
 }
 
-TEST_F(DrawerTest, TintAndOverlayChangeTheGlyph) {
+TEST_P(DrawerTest, TintAndOverlayChangeTheGlyph) {
     PictureSpec plain;
     plain.id = 40;
     plain.kind = PictureKind::Emoji;
@@ -252,7 +259,7 @@ TEST_F(DrawerTest, TintAndOverlayChangeTheGlyph) {
     EXPECT_GT(img->at(270, 40).r, img->at(270, 40).g + 80) << "glyph shows above the overlay";
 }
 
-TEST_F(DrawerTest, TransformsMoveScaleTurnMirrorAndFade) {
+TEST_P(DrawerTest, TransformsMoveScaleTurnMirrorAndFade) {
     const Color blue{0x20, 0x40, 0xd0, 255};
     const PictureSpec bar = shape(50, ShapeKind::Rect, 40, 20, blue);
     // Left half red, to see a mirror.
@@ -296,13 +303,14 @@ TEST_F(DrawerTest, TransformsMoveScaleTurnMirrorAndFade) {
     EXPECT_NEAR(small.maxY, 210, 0.6);
 }
 
-TEST_F(DrawerTest, ViewportLetterboxesAndClipsToTheDisplay) {
+TEST_P(DrawerTest, ViewportLetterboxesAndClipsToTheDisplay) {
     // A 1000x960 output: display 640 wide, bars of 180 pixels each side.
     const PictureSpec wide = shape(60, ShapeKind::Rect, 400, 40, {0x20, 0x40, 0xd0, 255});
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 1000, 960, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(out);
     {
         SdlDrawer d(r, gameFonts(), 2);
+        if (GetParam()) d.drawStraightInto(out);
         d.setViewport(180, 0, 2);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
@@ -320,7 +328,7 @@ TEST_F(DrawerTest, ViewportLetterboxesAndClipsToTheDisplay) {
 
 // --- texts -----------------------------------------------------------------------
 
-TEST_F(DrawerTest, TextAlignsAndWrapsInItsBox) {
+TEST_P(DrawerTest, TextAlignsAndWrapsInItsBox) {
     struct Case {
         TextAlign align;
         double expectLeft, expectRight;  // where ink should start or end; < 0: don't care
@@ -354,7 +362,7 @@ TEST_F(DrawerTest, TextAlignsAndWrapsInItsBox) {
     EXPECT_GT(ink.maxY - ink.minY, 16 * 2.5) << "several lines";
 }
 
-TEST_F(DrawerTest, SteadyFramesRasteriseNothingAndChangedTextsOnlyThemselves) {
+TEST_P(DrawerTest, SteadyFramesRasteriseNothingAndChangedTextsOnlyThemselves) {
     const PictureSpec rect = shape(70, ShapeKind::Ellipse, 50, 50, {0x20, 0x40, 0xd0, 255});
     PictureSpec apple;
     apple.id = 71;
@@ -399,7 +407,7 @@ TEST_F(DrawerTest, SteadyFramesRasteriseNothingAndChangedTextsOnlyThemselves) {
 // Prefetched pictures are made ahead (on worker threads, or a few at a time
 // in pump() without them) and a frame then only draws; a picture no one
 // asked for is made at once when drawn, and counted.
-TEST_F(DrawerTest, PrefetchedPicturesAreReadyBeforeTheyAreDrawn) {
+TEST_P(DrawerTest, PrefetchedPicturesAreReadyBeforeTheyAreDrawn) {
     PictureSpec svg;
     svg.id = 80;
     svg.kind = PictureKind::Svg;
@@ -417,7 +425,7 @@ TEST_F(DrawerTest, PrefetchedPicturesAreReadyBeforeTheyAreDrawn) {
 
     for (int workers : {0, 2}) {
         SCOPED_TRACE(workers ? "on worker threads" : "in pump");
-        drawer_ = std::make_unique<SdlDrawer>(renderer_, gameFonts(), kScale, workers);
+        newDrawer(workers);
         drawer_->check(all);
         EXPECT_EQ(drawer_->rasterCount(), 0u) << "checking rasterises nothing";
         drawer_->prefetch(all);
@@ -444,8 +452,8 @@ TEST_F(DrawerTest, PrefetchedPicturesAreReadyBeforeTheyAreDrawn) {
 
 // A new screen's texts (several at once) are laid out on the workers while
 // the screen waits; a single changed text is made at once.
-TEST_F(DrawerTest, ANewScreensTextsAreMadeOnTheWorkers) {
-    drawer_ = std::make_unique<SdlDrawer>(renderer_, gameFonts(), kScale, 2);
+TEST_P(DrawerTest, ANewScreensTextsAreMadeOnTheWorkers) {
+    newDrawer(2);
     TextStyle style;
     std::vector<std::string> numbers;
     for (int i = 1; i <= 6; ++i) numbers.push_back(std::to_string(i * 111));
@@ -476,7 +484,7 @@ TEST_F(DrawerTest, ANewScreensTextsAreMadeOnTheWorkers) {
 
 // Pictures authored twice alike (one file at one size in two clips, one
 // glyph at two square sizes) are one texture.
-TEST_F(DrawerTest, PicturesThatLookAlikeShareOneTexture) {
+TEST_P(DrawerTest, PicturesThatLookAlikeShareOneTexture) {
     PictureSpec a = shape(85, ShapeKind::Ellipse, 40, 40, {0x20, 0x90, 0x50, 255});
     PictureSpec b = a;
     b.id = 86;
@@ -497,7 +505,7 @@ TEST_F(DrawerTest, PicturesThatLookAlikeShareOneTexture) {
     EXPECT_EQ(drawer_->rasterCount(), 3u) << "another size is another look";
 }
 
-TEST_F(DrawerTest, HeldAlphaAndOpaquePicturesLookAsTheyDidOnTheFirstFrame) {
+TEST_P(DrawerTest, HeldAlphaAndOpaquePicturesLookAsTheyDidOnTheFirstFrame) {
     // An opaque backdrop (copied without blending), a turned opaque tile
     // (its corners must stay see-through) and a locked button held at 0.4
     // (baked into a faded copy after a few frames).
@@ -529,7 +537,7 @@ TEST_F(DrawerTest, HeldAlphaAndOpaquePicturesLookAsTheyDidOnTheFirstFrame) {
     EXPECT_EQ(later->at(150, 255), kBg) << "a turned opaque tile leaves its corners see-through";
 }
 
-TEST_F(DrawerTest, PastTheBudgetPicturesUnseenLongestGoFirst) {
+TEST_P(DrawerTest, PastTheBudgetPicturesUnseenLongestGoFirst) {
     // Discs of 100x100 units: 200x200 pixels, 160 000 bytes each at 2x.
     std::vector<PictureSpec> discs;
     // Each a shade apart: alike, they would share one texture.
@@ -558,15 +566,16 @@ TEST_F(DrawerTest, PastTheBudgetPicturesUnseenLongestGoFirst) {
     EXPECT_EQ(drawer_->textureBytes(), 3u * 160000);
 }
 
-TEST_F(DrawerTest, PlainRectsFillAnyAreaFromATinyTexture) {
-    // A full-screen sky: the same pixels at any size, and no texture the
-    // size of the screen.
+TEST_P(DrawerTest, PlainRectsAreFilledWithoutATextureTheSizeOfTheirArea) {
+    // A full-screen sky and an overlay's dim are filled straight; a turned
+    // pane is a tiny texture stretched, at any density.
     const Color sky{0x9c, 0xd4, 0xf0, 255};
     const PictureSpec big = shape(90, ShapeKind::Rect, 640, 416, sky);
     const PictureSpec glass = shape(91, ShapeKind::Rect, 100, 100, {0xff, 0xff, 0xff, 128});
+    const PictureSpec dim = shape(92, ShapeKind::Rect, 320, 40, {0x3b, 0x2a, 0x20, 0x99});
     DrawCmd turned = pictureAt(glass, 160, 300);
     turned.transform = Affine::make(160, 300, 1, 1, 45);
-    auto img = render({pictureAt(big, -320, 0), turned});
+    auto img = render({pictureAt(big, -320, 0), turned, pictureAt(dim, 0, 20, 0.5)});
     EXPECT_EQ(img->at(0.5, 0.5), sky);
     EXPECT_EQ(img->at(319.5, 415.5), sky);
     EXPECT_EQ(img->at(20, 420), kBg) << "ends at its own edge";
@@ -574,10 +583,18 @@ TEST_F(DrawerTest, PlainRectsFillAnyAreaFromATinyTexture) {
     EXPECT_NEAR(img->at(160, 370).r, (0xff + sky.r) / 2, 3) << "half-transparent fill";
     EXPECT_NEAR(img->at(100, 371).r, (0xff + sky.r) / 2, 3) << "turned: left of its corner";
     EXPECT_EQ(img->at(250, 390), sky) << "turned: not where the unturned square would be";
+    const double a = 0x99 / 255.0 * 0.5;  // its own alpha and the clip's
+    EXPECT_NEAR(img->at(200, 40).r, 0x3b * a + sky.r * (1 - a), 2) << "the dim over the sky";
+    EXPECT_NEAR(img->at(200, 40).b, 0x20 * a + sky.b * (1 - a), 2);
+    EXPECT_EQ(img->at(200, 61), sky) << "the dim ends at its own edge";
+    EXPECT_EQ(drawer_->rasterCount(), 1u) << "only the turned pane is made";
     drawer_->setRasterScale(3);
-    render({pictureAt(big, 0, 0)});
-    EXPECT_EQ(drawer_->rasterCount(), 2u) << "a plain fill does not depend on the density";
+    render({pictureAt(big, 0, 0), turned});
+    EXPECT_EQ(drawer_->rasterCount(), 1u) << "nor made again for a new density";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, DrawerTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Straight" : "ThroughSdl"; });
 
 }  // namespace
 }  // namespace hc::platform::desktop
