@@ -383,9 +383,8 @@ SDL_Texture* SdlDrawer::textureOf(Cached& c) {
     if (!c.texture) return nullptr;  // not drawn, rather than stop the game
     SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
-    const auto bytes = static_cast<std::size_t>(c.pixels->w) * static_cast<std::size_t>(c.pixels->h) * 4;
-    c.bytes += bytes;
-    textureBytes_ += bytes;
+    // Held once: from now on this picture goes through SDL.
+    c.pixels.reset();
     return c.texture;
 }
 

@@ -99,8 +99,8 @@ public:
 
 private:
     struct Cached {
-        // Drawn straight into a software frame, the pixels are kept and the
-        // texture is made only for a turned or mirrored draw.
+        // Drawn straight into a software frame, the pixels are kept and no
+        // texture; a turned or mirrored draw swaps them for a texture.
         SurfacePtr pixels;
         SDL_Texture* texture = nullptr;
         double x = 0, y = 0, w = 0, h = 0;  // local rectangle the texture covers
@@ -112,7 +112,7 @@ private:
         SDL_Texture* faded = nullptr;
         int fadedAlpha = -1;
         int askedAlpha = -1, askedTimes = 0;
-        std::size_t bytes = 0;              // of pixels, texture and faded together
+        std::size_t bytes = 0;              // of pixels or texture, and faded, together
         bool held() const { return pixels || texture; }
     };
     enum class State { Empty, Queued, Ready, Failed };

@@ -588,6 +588,7 @@ TEST_P(DrawerTest, PlainRectsAreFilledWithoutATextureTheSizeOfTheirArea) {
     EXPECT_NEAR(img->at(200, 40).b, 0x20 * a + sky.b * (1 - a), 2);
     EXPECT_EQ(img->at(200, 61), sky) << "the dim ends at its own edge";
     EXPECT_EQ(drawer_->rasterCount(), 1u) << "only the turned pane is made";
+    EXPECT_EQ(drawer_->textureBytes(), 4u * 4 * 4) << "and held once, as pixels or as a texture";
     drawer_->setRasterScale(3);
     render({pictureAt(big, 0, 0), turned});
     EXPECT_EQ(drawer_->rasterCount(), 1u) << "nor made again for a new density";
