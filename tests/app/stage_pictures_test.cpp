@@ -88,6 +88,7 @@ TEST(StagePictures, EnteringStageAfterStageKeepsTheCacheWithinItsBudget) {
         auto& lib = shippedAssets().library;
         app::StagePictures sets(lib, lib.get("r509_1"), stageFrames(), shell::kSetupFrame);
         SdlDrawer drawer(renderer, platform::desktop::gameFonts(), 2, 2);
+        drawer.drawStraightInto(surface);  // as the window's software renderer draws
         sets.attach(&drawer);
         f.game->context().pictureHints = &sets;
         auto frame = [&] {
