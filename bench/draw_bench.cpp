@@ -120,28 +120,36 @@ struct Play {
     }
 };
 
+// What the desktop loop makes ahead: the shell's pictures and the stage's;
+// item glyphs and texts are made when first drawn.
+void makeAhead(Target& target, Play& play, int stage) {
+    hc::app::StagePictures sets(play.assets.library, play.assets.library.get("r509_1"), stageFrames(),
+                                hc::shell::kSetupFrame);
+    target.drawer->prefetch(sets.shell());
+    target.drawer->prefetch(sets.stage(stage));
+    target.drawer->finishPrefetch();
+}
+
+// Times `step` after `warmup` untimed ones (which make the glyphs and texts);
+// a timed step that rasterised anything fails the case.
+template <typename Step>
+void timeSteps(benchmark::State& state, Target& target, int warmup, Step step, const char* fault) {
+    for (int i = 0; i < warmup; ++i) step();
+    const auto made = target.drawer->rasterCount();
+    for (auto _ : state) step();
+    if (target.drawer->rasterCount() != made) state.SkipWithError(fault);
+}
+
 // One display frame as the desktop loop runs it: the game's iteration, then
 // the draw and the present. A frame that rasterised anything was not a
 // steady frame.
 void runFrames(benchmark::State& state, Play& play) {
     Target target;
-    // What the desktop loop makes ahead: the shell's pictures and the
-    // stage's; item glyphs and texts are made when first drawn.
-    hc::app::StagePictures sets(play.assets.library, play.assets.library.get("r509_1"), stageFrames(),
-                                hc::shell::kSetupFrame);
-    target.drawer->prefetch(sets.shell());
-    target.drawer->prefetch(sets.stage(play.g().stage_num));
-    target.drawer->finishPrefetch();
-    for (int i = 0; i < 10; ++i) {
-        play.tick();
-        target.frame(play.game->runtime().drawList());
-    }
-    const auto made = target.drawer->rasterCount();
-    for (auto _ : state) {
+    makeAhead(target, play, play.g().stage_num);
+    timeSteps(state, target, 10, [&] {
         play.game->frame(false);
         target.frame(play.game->runtime().drawList());
-    }
-    if (target.drawer->rasterCount() != made) state.SkipWithError("a steady frame rasterised");
+    }, "a steady frame rasterised");
     state.counters["commands"] = static_cast<double>(play.game->runtime().drawList().size());
 }
 
@@ -192,21 +200,13 @@ void BM_StagePageTurnFrame(benchmark::State& state) {
     play.tap("r509/n_" + std::to_string(n));
     play.tick(2);
     Target target;
-    hc::app::StagePictures sets(play.assets.library, play.assets.library.get("r509_1"), stageFrames(),
-                                hc::shell::kSetupFrame);
-    target.drawer->prefetch(sets.shell());
-    target.drawer->prefetch(sets.stage(n));
-    target.drawer->finishPrefetch();
+    makeAhead(target, play, n);
     int t = 0;
-    auto step = [&] {
+    timeSteps(state, target, 28, [&] {
         if (t++ % 14 == 0) play.tap(t / 14 % 2 ? "r509/right_m" : "r509/left_m");
         play.game->frame(false);
         target.frame(play.game->runtime().drawList());
-    };
-    for (int i = 0; i < 28; ++i) step();
-    const auto made = target.drawer->rasterCount();
-    for (auto _ : state) step();
-    if (target.drawer->rasterCount() != made) state.SkipWithError("a turning frame rasterised");
+    }, "a turning frame rasterised");
 }
 
 // The clear overlay's entry: the dim fading in and the panel growing from a
@@ -226,20 +226,12 @@ void BM_ClearOverlayEntryFrame(benchmark::State& state) {
     auto* overlay = dynamic_cast<Clip*>(hc::app::resolvePath(*play.game->runtime().root(), "r509/@GameClear"));
     if (!overlay) throw std::runtime_error("no clear overlay");
     Target target;
-    hc::app::StagePictures sets(play.assets.library, play.assets.library.get("r509_1"), stageFrames(),
-                                hc::shell::kSetupFrame);
-    target.drawer->prefetch(sets.shell());
-    target.drawer->prefetch(sets.stage(1));
-    target.drawer->finishPrefetch();
+    makeAhead(target, play, 1);
     int t = 0;
-    auto step = [&] {
+    timeSteps(state, target, 20, [&] {
         overlay->gotoAndStop(1 + t++ % 10);
         target.frame(play.game->runtime().drawList());
-    };
-    for (int i = 0; i < 20; ++i) step();
-    const auto made = target.drawer->rasterCount();
-    for (auto _ : state) step();
-    if (target.drawer->rasterCount() != made) state.SkipWithError("an entry frame rasterised");
+    }, "an entry frame rasterised");
 }
 BENCHMARK(BM_ClearOverlayEntryFrame)->Unit(benchmark::kMillisecond);
 

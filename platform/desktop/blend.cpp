@@ -128,10 +128,10 @@ void fill(SDL_Surface* frame, const SDL_Rect& rect, const SDL_Rect& clip, SDL_Co
     for (int y = r.y; y < r.y + r.h; ++y) fillRow(c, rowOf(frame, y) + r.x, r.w, static_cast<Px>(alpha));
 }
 
-void over(const SDL_Surface* picture, SDL_Surface* frame, int x, int y, const SDL_Rect& clip, int alpha,
-          bool opaque) {
+void over(const SDL_Surface* picture, int w, int h, SDL_Surface* frame, int x, int y, const SDL_Rect& clip,
+          int alpha, bool opaque) {
     if (alpha <= 0 || !picture->pixels || picture->format->format != SDL_PIXELFORMAT_ARGB8888) return;
-    SDL_Rect r{x, y, picture->w, picture->h};
+    SDL_Rect r{x, y, std::min(w, picture->w), std::min(h, picture->h)};
     if (!cut(r, clip, frame)) return;
     const Px mod = static_cast<Px>(std::min(alpha, 255));
     for (int row = r.y; row < r.y + r.h; ++row) {

@@ -16,10 +16,10 @@ bool drawable(const SDL_Surface* frame);
 // Colour (r, g, b) laid over `rect` at `alpha` (0..255), within `clip`.
 void fill(SDL_Surface* frame, const SDL_Rect& rect, const SDL_Rect& clip, SDL_Color colour, int alpha);
 
-// `picture` (ARGB8888, straight alpha) drawn with its top-left at (x, y)
-// within `clip`, its alpha scaled by `alpha` (0..255). An opaque picture at
-// full alpha is copied.
-void over(const SDL_Surface* picture, SDL_Surface* frame, int x, int y, const SDL_Rect& clip, int alpha,
-          bool opaque);
+// The top-left w x h of `picture` (ARGB8888, straight alpha) drawn at
+// (x, y) within `clip`, its alpha scaled by `alpha` (0..255). An opaque
+// picture at full alpha is copied.
+void over(const SDL_Surface* picture, int w, int h, SDL_Surface* frame, int x, int y, const SDL_Rect& clip,
+          int alpha, bool opaque);
 
 }  // namespace hc::platform::desktop::blend

@@ -232,7 +232,7 @@ void Loop::openWindow() {
 
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool chosen = asked && *asked;
-    if (!chosen && !withoutGpu())
+    if (chosen || !withoutGpu())
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!chosen && (!renderer_ || onSoftwareGl(renderer_.get()))) {
         // OpenGL drawn by the CPU (llvmpipe: no GPU driver, a virtual
@@ -241,8 +241,6 @@ void Loop::openWindow() {
         renderer_.reset();
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    } else if (chosen) {
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     }
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());

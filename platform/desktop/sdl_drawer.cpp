@@ -24,6 +24,11 @@ constexpr int kSteadyAlphaDraws = 8;
 // screen waits (a new screen's labels and numbers); fewer are made at once.
 constexpr std::size_t kTextBatch = 4;
 
+// Whole pixels, as SDL's software renderer takes a rectangle.
+SDL_Rect wholePixels(const SDL_FRect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+}
+
 double secondsSince(Uint64 start) {
     return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -40,8 +45,8 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer, const GameFonts& fonts, double rast
         bakeFades_ = software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     }
     // A window's software renderer draws into the window's surface.
-    if (SDL_Window* window = SDL_RenderGetWindow(renderer_); software_ && window)
-        keepPixels_ = blend::drawable(SDL_GetWindowSurface(window));
+    window_ = software_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    keepPixels_ = window_ && blend::drawable(SDL_GetWindowSurface(window_));
     fadeRequests_.reserve(64);
     arrived_.reserve(64);
     if (workers > 0) worker_ = std::make_unique<RasterWorker>(raster_, workers);
@@ -260,7 +265,7 @@ bool SdlDrawer::waitingFor(const engine::DrawList& list) {
     for (const auto& cmd : list) {
         if (cmd.kind == engine::DrawKind::Picture) {
             if (!cmd.picture) continue;
-            if (plainFill(*cmd.picture, cmd.transform)) continue;
+            if (isPlainFill(*cmd.picture, cmd.transform)) continue;
             PictureEntry& e = entryFor(*cmd.picture);
             if (e.state == State::Queued && !uploadArrived(&e)) waiting = true;
         } else if (cmd.text && cmd.style) {
@@ -293,7 +298,7 @@ bool SdlDrawer::waitingFor(const engine::DrawList& list) {
 void SdlDrawer::prepare(const engine::DrawList& list) {
     for (const auto& cmd : list) {
         if (cmd.kind == engine::DrawKind::Picture) {
-            if (cmd.picture && !plainFill(*cmd.picture, cmd.transform)) ensurePicture(*cmd.picture);
+            if (cmd.picture && !isPlainFill(*cmd.picture, cmd.transform)) ensurePicture(*cmd.picture);
         } else {
             ensureText(cmd);
         }
@@ -482,8 +487,7 @@ bool SdlDrawer::sameAsLastDraw(const engine::DrawList& list) const {
 void SdlDrawer::draw(const engine::DrawList& list) {
     target_ = nullptr;
     if (keepPixels_ && !SDL_GetRenderTarget(renderer_)) {
-        SDL_Window* window = SDL_RenderGetWindow(renderer_);
-        SDL_Surface* s = straightInto_ ? straightInto_ : window ? SDL_GetWindowSurface(window) : nullptr;
+        SDL_Surface* s = straightInto_ ? straightInto_ : SDL_GetWindowSurface(window_);
         int w = 0, h = 0;
         // Mid-resize the renderer may not have the new surface yet.
         if (blend::drawable(s) && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && s->w == w && s->h == h)
@@ -531,14 +535,14 @@ void SdlDrawer::draw(const engine::DrawList& list) {
     }
 }
 
-bool SdlDrawer::plainFill(const engine::PictureSpec& pic, const engine::Affine& t) {
+bool SdlDrawer::isPlainFill(const engine::PictureSpec& pic, const engine::Affine& t) {
     if (pic.kind != engine::PictureKind::Shape || pic.shape != engine::ShapeKind::Rect) return false;
     if ((pic.stroke.a > 0 && pic.strokeWidth > 0) || pic.w <= 0 || pic.h <= 0) return false;
     return std::abs(t.b) <= 1e-9 && std::abs(t.c) <= 1e-9;  // not turned
 }
 
 bool SdlDrawer::fillPlain(const engine::PictureSpec& pic, const engine::Affine& t, double alpha) {
-    if (!plainFill(pic, t)) return false;
+    if (!isPlainFill(pic, t)) return false;
     const int a8 = static_cast<int>(std::lround(std::clamp(alpha * pic.fill.a / 255.0, 0.0, 1.0) * 255));
     if (a8 == 0) return true;
     const double s = scale_;
@@ -548,10 +552,7 @@ bool SdlDrawer::fillPlain(const engine::PictureSpec& pic, const engine::Affine& 
                         static_cast<float>(std::abs(x1 - x0)), static_cast<float>(std::abs(y1 - y0))};
     if (target_) {
         flushSdl();
-        // Whole pixels as SDL's software renderer takes them.
-        const SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                         static_cast<int>(dst.h)};
-        blend::fill(target_, r, clip_, {pic.fill.r, pic.fill.g, pic.fill.b, 255}, a8);
+        blend::fill(target_, wholePixels(dst), clip_, {pic.fill.r, pic.fill.g, pic.fill.b, 255}, a8);
         return true;
     }
     sdlQueued_ = true;
@@ -568,9 +569,7 @@ void SdlDrawer::flushSdl() {
 }
 
 bool SdlDrawer::drawStraight(Cached& c, const SDL_FRect& dst, int alpha) {
-    // Whole pixels as SDL's software renderer takes them.
-    const SDL_Rect r{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
-                     static_cast<int>(dst.h)};
+    const SDL_Rect r = wholePixels(dst);
     if (r.w <= 0 || r.h <= 0) return true;
     if (r.x >= clip_.x + clip_.w || r.y >= clip_.y + clip_.h || r.x + r.w <= clip_.x || r.y + r.h <= clip_.y)
         return true;  // off the display (the other page)
@@ -585,16 +584,12 @@ bool SdlDrawer::drawStraight(Cached& c, const SDL_FRect& dst, int alpha) {
             scratch_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
             if (!scratch_) return false;
         }
-        SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(scratch_->pixels, r.w, r.h, 32, scratch_->pitch,
-                                                           SDL_PIXELFORMAT_ARGB8888));
-        SDL_Rect whole{0, 0, r.w, r.h};
-        if (!view || SDL_SoftStretchLinear(c.pixels.get(), nullptr, view.get(), &whole) != 0) return false;
-        flushSdl();
-        blend::over(view.get(), target_, r.x, r.y, clip_, alpha, c.opaque);
-        return true;
+        SDL_Rect part{0, 0, r.w, r.h};
+        if (SDL_SoftStretchLinear(c.pixels.get(), nullptr, scratch_.get(), &part) != 0) return false;
+        src = scratch_.get();
     }
     flushSdl();
-    blend::over(src, target_, r.x, r.y, clip_, alpha, c.opaque);
+    blend::over(src, r.w, r.h, target_, r.x, r.y, clip_, alpha, c.opaque);
     return true;
 }
 

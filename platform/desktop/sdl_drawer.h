@@ -163,7 +163,7 @@ private:
     // frame, since a stretched texture with alpha is several times slower
     // on the software renderer (the overlays' dim). False: not one.
     bool fillPlain(const engine::PictureSpec& pic, const engine::Affine& t, double alpha);
-    static bool plainFill(const engine::PictureSpec& pic, const engine::Affine& t);
+    static bool isPlainFill(const engine::PictureSpec& pic, const engine::Affine& t);
     void release(Cached& c);
     void evictOverBudget();
     void releaseUnwanted();
@@ -182,6 +182,7 @@ private:
     bool bakeFades_ = false;              // software renderer with target textures
     bool software_ = false;
     bool keepPixels_ = false;             // drawn straight into a software frame
+    SDL_Window* window_ = nullptr;        // a software renderer's window
     SDL_Surface* straightInto_ = nullptr; // the frame of a surface's renderer
     SDL_Surface* target_ = nullptr;       // this draw's frame; null: through SDL
     bool sdlQueued_ = false;              // SDL has drawing still to do

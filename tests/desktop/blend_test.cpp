@@ -52,7 +52,7 @@ TEST(Blend, OverMatchesStraightAlphaAtEveryWidthAndAlpha) {
             Surface before(w, 2);
             SDL_SetSurfaceBlendMode(frame.s, SDL_BLENDMODE_NONE);
             SDL_BlitSurface(frame.s, nullptr, before.s, nullptr);
-            blend::over(pic.s, frame.s, 0, 0, {0, 0, w, 2}, mod, false);
+            blend::over(pic.s, w, 2, frame.s, 0, 0, {0, 0, w, 2}, mod, false);
             for (int y = 0; y < 2; ++y)
                 for (int x = 0; x < w; ++x)
                     expectNear(frame.at(x, y), expectedOver(pic.at(x, y), before.at(x, y), mod),
@@ -78,8 +78,8 @@ TEST(Blend, NothingIsWrittenOutsideTheClipOrTheFrame) {
     SDL_FillRect(pic.s, nullptr, 0xffff0000u);
     SDL_FillRect(frame.s, nullptr, 0xff0000ffu);
     const SDL_Rect clip{2, 2, 6, 6};
-    blend::over(pic.s, frame.s, -3, -3, clip, 255, true);
-    blend::over(pic.s, frame.s, 5, 5, clip, 128, false);
+    blend::over(pic.s, 10, 10, frame.s, -3, -3, clip, 255, true);
+    blend::over(pic.s, 10, 10, frame.s, 5, 5, clip, 128, false);
     blend::fill(frame.s, {-5, 9, 40, 40}, {0, 0, 12, 12}, {0, 255, 0, 255}, 255);
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 12; ++x) {
