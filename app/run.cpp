@@ -256,9 +256,7 @@ int main(int argc, char** argv) {
     dopt.frameLog = opt.frameLog;
     dopt.iconSvg = (std::filesystem::path(assetDir) / "icon" / "hungry-critter.svg").string();
     dopt.pictures = assets->library.pictures();
-    std::vector<int> stageFrames(shell::kStageCount + 1, 0);
-    for (int n = 1; n <= shell::kStageCount; ++n) stageFrames[static_cast<std::size_t>(n)] = shell::stageFrameOf(n);
-    StagePictures stagePictures(assets->library, assets->library.get("r509_1"), stageFrames, shell::kSetupFrame);
+    StagePictures stagePictures(assets->library);
     game->context().pictureHints = &stagePictures;
     // After the picture hints are wired, so the stage's pictures are asked for
     // as its button would ask.
@@ -271,10 +269,7 @@ int main(int argc, char** argv) {
     hooks.frame = [&] {
         game->frame(false);
         if (recorder) recorder->frame();
-        const shell::R509* g = game->gameClip();
-        const bool inStage = g && g->stage_num >= 1 && g->stage_num <= shell::kStageCount &&
-                             g->currentFrame() == stageFrames[static_cast<std::size_t>(g->stage_num)];
-        stagePictures.shown(inStage ? g->stage_num : 0);
+        stagePictures.follow(game->gameClip());
     };
     // Automation and measuring only: end the run after N drawn frames.
     if (const char* q = std::getenv("HC_QUIT_AFTER_FRAMES")) dopt.quitAfterFrames = std::atol(q);

@@ -1,15 +1,33 @@
 #include "app/stage_pictures.h"
 
 #include "engine/picture_sets.h"
-#include "platform/desktop/sdl_drawer.h"
+#include "shell/r509.h"
 
 namespace hc::app {
 
 StagePictures::StagePictures(const engine::TimelineLibrary& lib, const engine::ClipClass& gameClass,
-                             const std::vector<int>& stageFrames, int setupFrame) {
+                             const std::vector<int>& stageFrames, int setupFrame)
+    : stageFrames_(stageFrames) {
     auto groups = engine::pictureGroups(lib, gameClass, stageFrames, setupFrame);
     shell_ = std::move(groups.shell);
     stages_ = std::move(groups.stages);
+}
+
+namespace {
+std::vector<int> gameStageFrames() {
+    std::vector<int> frames(shell::kStageCount + 1, 0);
+    for (int n = 1; n <= shell::kStageCount; ++n) frames[static_cast<std::size_t>(n)] = shell::stageFrameOf(n);
+    return frames;
+}
+}  // namespace
+
+StagePictures::StagePictures(const engine::TimelineLibrary& lib)
+    : StagePictures(lib, lib.get("r509_1"), gameStageFrames(), shell::kSetupFrame) {}
+
+void StagePictures::follow(const shell::R509* g) {
+    const bool inStage = g && g->stage_num >= 1 && g->stage_num < static_cast<int>(stageFrames_.size()) &&
+                         g->currentFrame() == stageFrames_[static_cast<std::size_t>(g->stage_num)];
+    shown(inStage ? g->stage_num : 0);
 }
 
 const std::vector<const engine::PictureSpec*>& StagePictures::stage(int n) const {
@@ -17,8 +35,8 @@ const std::vector<const engine::PictureSpec*>& StagePictures::stage(int n) const
     return n >= 1 && n < static_cast<int>(stages_.size()) ? stages_[static_cast<std::size_t>(n)] : kNone;
 }
 
-void StagePictures::attach(platform::desktop::SdlDrawer* drawer) {
-    drawer_ = drawer;
+void StagePictures::attach(platform::PictureCache* cache) {
+    drawer_ = cache;
     if (!drawer_) return;
     // The stage on screen first: it is drawn next. Then the shell, then the next stage.
     drawer_->prefetch(stage(current_));

@@ -1,4 +1,4 @@
-// Which pictures the desktop drawer holds: the shell's (asked for at boot,
+// Which pictures the renderer holds: the shell's (asked for at boot,
 // made in the background), the stage being played and the one likely next.
 // A stage left behind gives its pictures back, so memory stays flat however
 // many stages are played.
@@ -10,8 +10,8 @@
 #include "engine/timeline.h"
 #include "platform/platform.h"
 
-namespace hc::platform::desktop {
-class SdlDrawer;
+namespace hc::shell {
+class R509;
 }
 
 namespace hc::app {
@@ -22,14 +22,18 @@ public:
     // (index 1..), and `setupFrame` holds what every stage frame shares.
     StagePictures(const engine::TimelineLibrary& lib, const engine::ClipClass& gameClass,
                   const std::vector<int>& stageFrames, int setupFrame);
+    // The game's own clip, with its stage frames.
+    explicit StagePictures(const engine::TimelineLibrary& lib);
 
-    // A new drawer (start, a lost device): the shell's pictures and those
+    // A new renderer (start, a lost device): the shell's pictures and those
     // of the stages held are asked of it again.
-    void attach(platform::desktop::SdlDrawer* drawer);
+    void attach(platform::PictureCache* cache);
     void stageSoon(int stage) override;
     // The stage on screen (0 on the title, select and setup screens, which
     // keep the last stage: retry comes back to it). Cheap when unchanged.
     void shown(int stage);
+    // shown() for what the game clip shows now: a stage only on its own frame.
+    void follow(const shell::R509* game);
 
     const std::vector<const engine::PictureSpec*>& shell() const { return shell_; }
     // Pictures of stage `n` that the shell does not hold already.
@@ -42,7 +46,8 @@ private:
 
     std::vector<const engine::PictureSpec*> shell_;
     std::vector<std::vector<const engine::PictureSpec*>> stages_;  // [0] is empty
-    platform::desktop::SdlDrawer* drawer_ = nullptr;
+    platform::PictureCache* drawer_ = nullptr;
+    std::vector<int> stageFrames_;
     int current_ = 0, next_ = 0;
     std::set<int> held_;  // stages whose pictures were asked for and not yet let go
 };

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw.h"
+
 namespace hc::platform {
 
 // Sound assets are addressed by name ("Bgm01", "SeClick", "ItemGet").
@@ -123,6 +125,19 @@ public:
     virtual ~PictureHints() = default;
     // Stage `stage` (1..30) is likely to be played next.
     virtual void stageSoon(int stage) = 0;
+};
+
+// The pictures a renderer keeps made: asked for ahead of need, let go when
+// the part of the game that shows them is left behind.
+class PictureCache {
+public:
+    virtual ~PictureCache() = default;
+    // Pictures wanted soon, in the order given, unless made or on their way.
+    virtual void prefetch(const std::vector<const engine::PictureSpec*>& pictures) = 0;
+    // Lets go of what `drop` holds that no picture of `keep` shares; those
+    // still on screen go as soon as a frame no longer draws them.
+    virtual void release(const std::vector<const engine::PictureSpec*>& drop,
+                         const std::vector<const engine::PictureSpec*>& keep) = 0;
 };
 
 // Records what the game asked of the platform, for headless `events`.

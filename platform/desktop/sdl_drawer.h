@@ -24,7 +24,7 @@ namespace hc::platform::desktop {
 using engine::kDisplayHeight;
 using engine::kDisplayWidth;
 
-class SdlDrawer {
+class SdlDrawer : public platform::PictureCache {
 public:
     // `rasterScale`: output pixels per display unit that textures are made for.
     // `workers`: threads that rasterise prefetched pictures; 0 makes them on
@@ -53,7 +53,7 @@ public:
     void check(const std::vector<const engine::PictureSpec*>& pictures);
     // Pictures wanted soon: rasterised on the workers, in the order given,
     // unless cached or on their way already.
-    void prefetch(const std::vector<const engine::PictureSpec*>& pictures);
+    void prefetch(const std::vector<const engine::PictureSpec*>& pictures) override;
     // Uploads prefetched pictures that are ready (without workers: makes
     // queued ones) until `seconds` have been spent, at least one when any is
     // ready. Returns whether any prefetched picture is still to come.
@@ -64,7 +64,7 @@ public:
     // (those still on screen as soon as a frame no longer draws them); ones
     // on their way are dropped too.
     void release(const std::vector<const engine::PictureSpec*>& drop,
-                 const std::vector<const engine::PictureSpec*>& keep);
+                 const std::vector<const engine::PictureSpec*>& keep) override;
     // Whether `list` needs a picture that the workers are still making, or a
     // new screen's worth of texts (then asked of the workers here).
     bool waitingFor(const engine::DrawList& list);

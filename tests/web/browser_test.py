@@ -201,6 +201,21 @@ def main():
             print('      title against the desktop snapshot: %s' % json.dumps(diff))
             check('mean' in diff and diff['mean'] < 4 and diff['far'] < 0.01,
                   'the title frame matches the desktop snapshot')
+            # Only what changed is drawn each frame: the frame built up that way
+            # is the frame drawn whole.
+            d.get(server.url + '?hold=150')
+            wait_for(d, 'the title plays on to frame 150', lambda i: i['frame_count'] == 150)
+            time.sleep(0.3)
+            grab = ('var c = document.getElementById("game"), t = document.createElement("canvas");'
+                    't.width = c.width; t.height = c.height; t.getContext("2d").drawImage(c, 0, 0);'
+                    'return t.toDataURL("image/png");')
+            built = d.execute_script(grab)
+            drawn = d.execute_script('return Module.hcCanvasState()')
+            d.execute_script('Module.hcRedrawAll()')
+            time.sleep(0.3)
+            whole = d.execute_script(grab)
+            check(drawn['partly'] > 10 and built == whole,
+                  'the frame drawn in parts is the frame drawn whole (%s)' % json.dumps(drawn))
 
             d.get(server.url)
             wait_for(d, 'the game starts', lambda i: i['frame_count'] > 30)
@@ -247,13 +262,29 @@ def main():
         finally:
             d.quit()
 
+        # A phone held sideways: the game at its best fit, a word to turn it back.
+        d = browser(os.path.join(tmp, 'side'), 844, 390, 3, True)
+        try:
+            d.get(server.url)
+            wait_for(d, 'the sideways page starts', lambda i: i['state']['screen'] == 'title')
+            side = d.execute_script(
+                'var r = document.getElementById("game").getBoundingClientRect(), t = document.getElementById("turn");'
+                'return [r.width, r.height, r.left, !t.hidden && t.getBoundingClientRect().left >= r.right,'
+                ' document.getElementById("turn-text").textContent];')
+            check(side[:3] == [260, 390, 292] and side[3] and side[4],
+                  'sideways, the game fits the height and the bar beside it says to turn the phone (%s)' % side)
+        finally:
+            d.quit()
+
         # A phone: 390 x 844 points at 3 pixels a point, touch only.
         d = browser(os.path.join(tmp, 'phone'), 390, 844, 3, True)
         try:
             d.get(server.url)
             wait_for(d, 'the phone page starts', lambda i: i['state']['screen'] == 'title')
-            size = d.execute_script('var c = document.getElementById("game"); return [c.width, c.height];')
-            check(size == [1170, 2532], 'the canvas has the phone\'s own pixels (%s)' % size)
+            size = d.execute_script('var c = document.getElementById("game"), r = c.getBoundingClientRect();'
+                                    'return [c.width, c.height, r.left, r.top, r.width, r.height];')
+            check(size[:3] == [1170, 1755, 0] and abs(size[3] - 129.33) < 0.01 and size[4:] == [390, 585],
+                  'the canvas is the game\'s box at the phone\'s own pixels, centred (%s)' % size)
             state = clear_stage1(d, points, True)['state']
             check(state['clear_stage'] == 1, 'touches clear stage 1 on the phone')
             check(debug(d)['audio']['state'] == 'running', 'a touch unlocks the sound')

@@ -10,13 +10,15 @@ extern "C" {
 void hc_canvas_picture(int id, int kind, const char* svg, const char* emoji, std::uint32_t tint,
                        const char* overlay, int shape, std::uint32_t fill, std::uint32_t stroke,
                        double strokeWidth, double radius, double w, double h);
-void hc_canvas_load_pictures();  // calls hc_pictures_ready() once every picture is decoded
-void hc_canvas_warm(const int* ids, int count);  // rasterise these in idle time, before any queued
+void hc_canvas_start();  // takes the canvas and input; pictures are made as frames need them
+void hc_canvas_warm(const int* ids, int count);     // make these between frames, after any asked before
+void hc_canvas_release(const int* ids, int count);  // let their bitmaps go
 void hc_canvas_text(int slot, const char* text, double size, std::uint32_t color, int align, int bold, int fit,
                     double boxW);
 void hc_canvas_text_free(int slot);
-// Fits the display of displayW x displayH units into the canvas; 1 when the
-// canvas changed size or density since the last call.
+// Fits the display of displayW x displayH units into the viewport; 1 when
+// the frame must be drawn although it did not change (a new size or density,
+// or a picture it lacked is made now).
 int hc_canvas_layout(double displayW, double displayH);
 void hc_canvas_draw(const double* cmds, int count);
 

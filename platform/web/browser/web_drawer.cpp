@@ -1,5 +1,7 @@
 #include "platform/web/browser/web_drawer.h"
 
+#include <unordered_set>
+
 #include "engine/units.h"
 #include "platform/web/browser/glue.h"
 
@@ -18,21 +20,32 @@ std::uint32_t rgba(const engine::Color& c) {
 
 }  // namespace
 
-void WebDrawer::loadPictures(const std::vector<const engine::PictureSpec*>& pictures) {
+void WebDrawer::start(const std::vector<const engine::PictureSpec*>& pictures) {
     for (const engine::PictureSpec* p : pictures) {
         if (!p) continue;
         hc_canvas_picture(p->id, static_cast<int>(p->kind), p->svg.c_str(), p->emoji.c_str(), rgba(p->tint),
                           p->overlaySvg.c_str(), static_cast<int>(p->shape), rgba(p->fill), rgba(p->stroke),
                           p->strokeWidth, p->radius, p->w, p->h);
     }
-    hc_canvas_load_pictures();
+    hc_canvas_start();
 }
 
-void WebDrawer::warmUp(const std::vector<const engine::PictureSpec*>& pictures) {
+void WebDrawer::prefetch(const std::vector<const engine::PictureSpec*>& pictures) {
     std::vector<int> ids;
     for (const engine::PictureSpec* p : pictures)
-        if (p && p->kind == engine::PictureKind::Svg) ids.push_back(p->id);
+        if (p && p->kind != engine::PictureKind::Shape) ids.push_back(p->id);
     if (!ids.empty()) hc_canvas_warm(ids.data(), static_cast<int>(ids.size()));
+}
+
+void WebDrawer::release(const std::vector<const engine::PictureSpec*>& drop,
+                        const std::vector<const engine::PictureSpec*>& keep) {
+    std::unordered_set<int> kept;
+    for (const engine::PictureSpec* p : keep)
+        if (p) kept.insert(p->id);
+    std::vector<int> ids;
+    for (const engine::PictureSpec* p : drop)
+        if (p && p->kind != engine::PictureKind::Shape && !kept.count(p->id)) ids.push_back(p->id);
+    if (!ids.empty()) hc_canvas_release(ids.data(), static_cast<int>(ids.size()));
 }
 
 int WebDrawer::textSlot(const engine::DrawCmd& cmd) {

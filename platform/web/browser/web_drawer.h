@@ -1,7 +1,8 @@
 // Hands the engine's DrawList to the page's 2D canvas. Pictures are told to
-// the page once at start; a frame goes over as one array of numbers, and a
-// text only when it changed. A frame that would draw the very same pixels as
-// the last one is not sent at all.
+// the page once at start and made there as frames need them or ahead of
+// need; a frame goes over as one array of numbers, and a text only when it
+// changed. A frame that would draw the very same pixels as the last one is
+// not sent at all.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +11,17 @@
 #include <vector>
 
 #include "engine/draw.h"
+#include "platform/platform.h"
 
 namespace hc::platform::web {
 
-class WebDrawer {
+class WebDrawer : public PictureCache {
 public:
-    // Tells the page every picture and starts decoding them; the page calls
-    // hc_pictures_ready() when done.
-    void loadPictures(const std::vector<const engine::PictureSpec*>& pictures);
-    // Has these pictures made in idle time ahead of need, before those asked earlier.
-    void warmUp(const std::vector<const engine::PictureSpec*>& pictures);
+    // Tells the page every picture and hands it the canvas; nothing is made yet.
+    void start(const std::vector<const engine::PictureSpec*>& pictures);
+    void prefetch(const std::vector<const engine::PictureSpec*>& pictures) override;
+    void release(const std::vector<const engine::PictureSpec*>& drop,
+                 const std::vector<const engine::PictureSpec*>& keep) override;
     // Draws the frame unless nothing changed. Returns whether it drew.
     bool draw(const engine::DrawList& list);
 

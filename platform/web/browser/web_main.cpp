@@ -17,7 +17,7 @@
 #include "app/game.h"
 #include "app/inspect.h"
 #include "app/settings.h"
-#include "engine/picture_sets.h"
+#include "app/stage_pictures.h"
 #include "platform/sim_ad_service.h"
 #include "shell/r509.h"
 #include "platform/web/browser/web_drawer.h"
@@ -53,25 +53,6 @@ struct FrameStats {
     }
 };
 
-// The stage about to be played has its pictures made while the page idles.
-class WebPictureHints : public platform::PictureHints {
-public:
-    WebPictureHints(const engine::TimelineLibrary& lib, platform::web::WebDrawer& drawer) : drawer_(drawer) {
-        std::vector<int> frames(shell::kStageCount + 1, 0);
-        for (int n = 1; n <= shell::kStageCount; ++n) frames[static_cast<std::size_t>(n)] = shell::stageFrameOf(n);
-        groups_ = engine::pictureGroups(lib, lib.get("r509_1"), frames, shell::kSetupFrame);
-    }
-    void stageSoon(int stage) override {
-        if (stage >= 1 && stage < static_cast<int>(groups_.stages.size()))
-            drawer_.warmUp(groups_.stages[static_cast<std::size_t>(stage)]);
-    }
-    const std::vector<const engine::PictureSpec*>& shellPictures() const { return groups_.shell; }
-
-private:
-    platform::web::WebDrawer& drawer_;
-    engine::PictureGroups groups_;
-};
-
 struct WebGame {
     std::unique_ptr<app::Assets> assets;
     platform::web::WebAudio audio;
@@ -82,7 +63,14 @@ struct WebGame {
     std::unique_ptr<platform::SimAdService> ads;
     std::unique_ptr<app::Game> game;
     platform::web::WebDrawer drawer;
-    std::unique_ptr<WebPictureHints> hints;
+    std::unique_ptr<app::StagePictures> pictures;
+    // Presses since the last step, taken after the next one as headless play
+    // takes them between steps: a frame a press enters is drawn.
+    struct Press {
+        bool down;
+        double x, y;
+    };
+    std::vector<Press> presses;
     platform::web::FrameClock clock;
     FrameStats stats;
     bool visible = true;
@@ -98,9 +86,20 @@ EM_BOOL onAnimationFrame(double nowMs, void*) {
     if (!g->visible) return EM_TRUE;
     const double start = emscripten_get_now();
     const int due = g->clock.ticksDue(nowMs);
+    int stepped = 0;
     for (int i = 0; i < due; ++i) {
         if (g->holdAt > 0 && g->game->runtime().frameCount() >= static_cast<std::uint64_t>(g->holdAt)) break;
         g->game->frame(true);
+        ++stepped;
+    }
+    if (stepped > 0) {
+        std::vector<WebGame::Press> presses;
+        presses.swap(g->presses);
+        for (const WebGame::Press& p : presses) {
+            if (p.down) g->game->pointerDown(p.x, p.y);
+            else g->game->pointerUp(p.x, p.y);
+        }
+        g->pictures->follow(g->game->gameClip());
     }
     bool drew = false;
     if (due > 0) drew = g->drawer.draw(g->game->runtime().drawList());
@@ -132,17 +131,10 @@ void fail(const std::string& why) {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void hc_pictures_ready() {
-    if (!g || g->running) return;
-    g->running = true;
-    emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
-}
-
 // Pointer input in display units (the page undoes the letterbox).
 EMSCRIPTEN_KEEPALIVE void hc_pointer(int down, double x, double y) {
     if (!g || !g->running) return;
-    if (down) g->game->pointerDown(x, y);
-    else g->game->pointerUp(x, y);
+    g->presses.push_back({down != 0, x, y});
 }
 
 EMSCRIPTEN_KEEPALIVE void hc_visibility(int visible) {
@@ -209,10 +201,16 @@ int main() {
                                               *g->ads, settings, seed);
         g->game->runtime().overlayDraw = [](engine::DrawList& l) { g->ads->appendDraw(l); };
         g->holdAt = EM_ASM_INT({ return Module.hcHoldAt | 0; });
-        g->drawer.loadPictures(g->assets->library.pictures());
-        g->hints = std::make_unique<WebPictureHints>(g->assets->library, g->drawer);
-        g->game->context().pictureHints = g->hints.get();
-        g->drawer.warmUp(g->hints->shellPictures());
+        // The page's own words (the hint to hold the phone upright) follow the game's texts.
+        EM_ASM({ Module.hcTexts = UTF8ToString($0); }, settings.texts.c_str());
+        g->drawer.start(g->assets->library.pictures());
+        g->pictures = std::make_unique<app::StagePictures>(g->assets->library);
+        g->game->context().pictureHints = g->pictures.get();
+        // The title's pictures are asked for by its first frame; the rest of
+        // the shell's are made after it.
+        g->pictures->attach(&g->drawer);
+        g->running = true;
+        emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
     } catch (const std::exception& e) {
         fail(e.what());
         return 1;

@@ -1,28 +1,40 @@
 // The display on a 2D canvas: the browser rasterises the SVG pictures and
-// draws text and emoji with its own fonts, at the device's pixel density,
-// letterboxed into the window. Pointer input of any kind (touch, mouse, pen)
-// is taken as one pointer.
+// draws text and emoji with its own fonts, at the device's pixel density.
+// The canvas covers just the game's box; the page around it is the bars.
+// Each picture is made once into a bitmap at the size it is drawn at, when a
+// screen first needs it or ahead of need, a few at a time between frames, so
+// that no frame waits on the browser's SVG renderer. A frame redraws only
+// where something changed. Pointer input of any kind (touch, mouse, pen) is
+// taken as one pointer.
 var HcCanvasLibrary = {
   $HCC: {
     pictures: {},        // id -> picture
-    images: {},          // SVG path -> decoded image
     texts: {},           // slot -> text and its laid-out lines
     canvas: null, ctx: null, measure: null,
     width: 0, height: 0, dpr: 0,
-    box: { x: 0, y: 0, w: 0, h: 0, scale: 1 },
-    rasterScale: 0,      // device pixels per display unit the cached rasters were made at
+    viewW: 0, viewH: 0,  // the viewport in CSS pixels the layout was made for
+    box: { w: 0, h: 0, scale: 1 },
+    rasterScale: 0,      // device pixels per display unit the bitmaps are made at
     pointer: null,       // id of the pointer that owns the game
     firstFrame: false,
     frame: 0,            // frames drawn, for letting go of pictures unseen longest
     rasterBytes: 0,
-    // Rasters kept at most: a few screens at a phone's density. Past it the
-    // pictures the latest frame did not draw are let go, unseen longest first.
-    rasterBudget: 96 * 1024 * 1024,
-    warm: [],            // pictures asked for ahead of need, rasterised in idle time
-    ready: false,        // every SVG decoded
+    // Bitmaps kept at most: the screen on show, the stage next, the shell.
+    // Past it the pictures the latest frame did not draw are let go, unseen
+    // longest first.
+    rasterBudget: 48 * 1024 * 1024,
+    queue: [],           // pictures to make, the most urgent first
+    making: 0,           // pictures being made now
+    sliceMs: 4,          // time spent starting new pictures between two frames
+    waiting: 0,          // the first frame waits on this many pictures
+    images: {},          // SVG path -> { img: decoded image, uses: pictures still to be made from it }
+    redraw: false,       // a picture a frame lacked is made: draw again
+    fresh: {},           // ids of those pictures, redrawn where they lie
+    changedTexts: {},    // slots laid out anew since the last frame
+    last: null,          // the last frame drawn: { cmds, boxes }
     textFamily: '"Noto Sans CJK JP", "Noto Sans JP", "Hiragino Sans", "Hiragino Kaku Gothic ProN", "Yu Gothic", Meiryo, sans-serif',
     emojiFamily: '"Noto Color Emoji", "Apple Color Emoji", "Segoe UI Emoji", sans-serif',
-    bars: '#2e2622', background: '#fff8ee',
+    background: '#fff8ee',
 
     css: function (c) {
       return 'rgba(' + ((c >>> 24) & 255) + ',' + ((c >>> 16) & 255) + ',' + ((c >>> 8) & 255) + ',' + ((c & 255) / 255) + ')';
@@ -33,19 +45,29 @@ var HcCanvasLibrary = {
       c.width = Math.max(1, w); c.height = Math.max(1, h);
       return c;
     },
-    fileImage: function (path) {
+    // The decoded SVG, shared by every picture made from it and let go once
+    // none of them is left to make.
+    image: function (path) {
+      var e = HCC.images[path];
+      if (e) { e.uses++; return e.ready; }
+      e = HCC.images[path] = { uses: 1, img: null, ready: null };
       // The pictures lie in the preloaded file package: no second download.
-      var bytes = FS.readFile(path);
-      var url = URL.createObjectURL(new Blob([bytes], { type: 'image/svg+xml' }));
+      var url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'image/svg+xml' }));
       var img = new Image();
       img.src = url;
-      return img.decode().then(function () {
+      e.ready = img.decode().then(function () {
         URL.revokeObjectURL(url);
+        e.img = img;
         return img;
       }, function () {
         URL.revokeObjectURL(url);
         throw new Error('the picture ' + path + ' does not load in this browser');
       });
+      return e.ready;
+    },
+    doneWith: function (path) {
+      var e = HCC.images[path];
+      if (e && --e.uses <= 0) delete HCC.images[path];
     },
     // An SVG drawn to fit (keeping its shape) inside w x h device pixels.
     meet: function (img, w, h) {
@@ -65,29 +87,72 @@ var HcCanvasLibrary = {
       var k = px / 100;
       ctx.fillText(emoji, cw / 2, ch / 2 + (asc - desc) * k / 2);
     },
+    bytesOf: function (r) { return r.pw * r.ph * 4; },
     drop: function (p) {
-      if (p.raster) HCC.rasterBytes -= p.raster.canvas.width * p.raster.canvas.height * 4;
+      if (p.raster) {
+        HCC.rasterBytes -= HCC.bytesOf(p.raster);
+        HCC.closeTiles(p.raster);
+      }
       p.raster = null;
     },
-    // A picture made for the current density: { canvas, x, y, w, h } in units.
+    // The picture's bitmap if it is made at the current density; otherwise
+    // asks for it (ahead of anything warmed) and gives null.
     raster: function (p) {
       p.lastUsed = HCC.frame;
-      if (p.raster && p.rasterScale === HCC.rasterScale) return p.raster;
-      var s = HCC.rasterScale;
-      HCC.drop(p);
+      p.release = false;
+      if (p.raster && p.raster.scale === HCC.rasterScale) return p.raster;
+      HCC.want(p, true);
+      return null;
+    },
+    want: function (p, urgent) {
+      if (p.broken || (p.raster && p.raster.scale === HCC.rasterScale) || (p.making && p.making === HCC.rasterScale)) return;
+      var at = HCC.queue.indexOf(p);
+      if (at >= 0) {
+        if (!urgent) return;
+        HCC.queue.splice(at, 1);
+      }
+      if (urgent) HCC.queue.unshift(p); else HCC.queue.push(p);
+      p.urgent = p.urgent || urgent;
+      HCC.schedule();
+    },
+    scheduled: false,
+    schedule: function () {
+      if (HCC.scheduled || !HCC.queue.length || HCC.rasterScale <= 0) return;
+      HCC.scheduled = true;
+      // A task of its own, after the frame: the page answers input in between.
+      setTimeout(HCC.pump, 0);
+    },
+    // Starts making queued pictures for a few milliseconds. Before the first
+    // frame every picture it needs is started at once: nothing is on screen
+    // to keep smooth.
+    pump: function () {
+      HCC.scheduled = false;
+      var start = performance.now();
+      while (HCC.queue.length && (!HCC.firstFrame || performance.now() - start < HCC.sliceMs)) {
+        if (HCC.firstFrame && HCC.making >= 2) break;
+        // Before the first frame, only what it needs.
+        if (!HCC.firstFrame && !HCC.queue[0].urgent) break;
+        var p = HCC.queue.shift();
+        if ((p.raster && p.raster.scale === HCC.rasterScale) || (p.making && p.making === HCC.rasterScale) || p.broken) continue;
+        HCC.make(p);
+      }
+      if (HCC.firstFrame && HCC.making < 2) HCC.schedule();
+    },
+    // How the picture is drawn at scale `s`: its size in device pixels, where
+    // that lies in its box (units), and the painting itself.
+    plan: function (p, s) {
       if (p.kind === 0) {
-        var img = HCC.images[p.svg];
-        if (!img) return null;
+        var img = HCC.images[p.svg].img;
         var w = p.w > 0 ? p.w : img.naturalWidth, h = p.h > 0 ? p.h : img.naturalHeight;
         var fit = HCC.meet(img, Math.max(1, Math.round(w * s)), Math.max(1, Math.round(h * s)));
-        var c = HCC.canvasOf(fit.w, fit.h);
-        c.getContext('2d').drawImage(img, 0, 0, fit.w, fit.h);
         var rw = fit.w / s, rh = fit.h / s;
-        p.raster = { canvas: c, x: (w - rw) / 2, y: (h - rh) / 2, w: rw, h: rh };
-      } else if (p.kind === 1) {
-        var ew = p.w > 0 ? p.w : 48, eh = p.h > 0 ? p.h : 48;
-        var cw = Math.max(1, Math.round(ew * s)), ch = Math.max(1, Math.round(eh * s));
-        var e = HCC.canvasOf(cw, ch), ectx = e.getContext('2d');
+        return { pw: fit.w, ph: fit.h, x: (w - rw) / 2, y: (h - rh) / 2, w: rw, h: rh,
+                 paint: function (ctx) { ctx.drawImage(img, 0, 0, fit.w, fit.h); } };
+      }
+      var ew = p.w > 0 ? p.w : 48, eh = p.h > 0 ? p.h : 48;
+      var cw = Math.max(1, Math.round(ew * s)), ch = Math.max(1, Math.round(eh * s));
+      var over = p.overlay && HCC.images[p.overlay] && HCC.images[p.overlay].img;
+      return { pw: cw, ph: ch, x: 0, y: 0, w: ew, h: eh, paint: function (ectx) {
         HCC.emojiGlyph(ectx, p.emoji, cw, ch);
         if ((p.tint & 255) > 0) {
           // The tint lies over the glyph only, as strong as its alpha says.
@@ -98,41 +163,108 @@ var HcCanvasLibrary = {
           ectx.globalAlpha = 1;
           ectx.globalCompositeOperation = 'source-over';
         }
-        var over = p.overlay && HCC.images[p.overlay];
         if (over) {
           var of = HCC.meet(over, cw, ch);
           ectx.drawImage(over, (cw - of.w) / 2, (ch - of.h) / 2, of.w, of.h);
         }
-        p.raster = { canvas: e, x: 0, y: 0, w: ew, h: eh };
-      }
-      p.rasterScale = s;
-      if (p.raster) HCC.rasterBytes += p.raster.canvas.width * p.raster.canvas.height * 4;
-      return p.raster;
+      } };
     },
+    // Large pictures are made a tile at a time, each tile a task of its own:
+    // no single task holds the page for long.
+    tileSize: 512,
+    // One tile of the plan, as a bitmap (the browser rasterises it here, once).
+    tile: function (plan, x, y, w, h) {
+      var c = window.OffscreenCanvas ? new OffscreenCanvas(w, h) : HCC.canvasOf(w, h);
+      var ctx = c.getContext('2d');
+      ctx.translate(-x, -y);
+      plan.paint(ctx);
+      return { bitmap: c.transferToImageBitmap ? c.transferToImageBitmap() : c, x: x, y: y };
+    },
+    make: function (p) {
+      var s = HCC.rasterScale, path = p.kind === 0 ? p.svg : p.overlay;
+      var counted = !HCC.firstFrame && p.urgent;
+      p.making = s;
+      HCC.making++;
+      var source = path ? HCC.image(path) : Promise.resolve(null);
+      source.then(function () {
+        if (s !== HCC.rasterScale) return null;
+        var plan = HCC.plan(p, s), T = HCC.tileSize;
+        var cols = Math.ceil(plan.pw / T), rows = Math.ceil(plan.ph / T);
+        plan.tiles = [];
+        return new Promise(function (resolve) {
+          var k = 0;
+          var step = function () {
+            if (s !== HCC.rasterScale) { HCC.closeTiles(plan); resolve(null); return; }
+            var start = performance.now();
+            do {
+              var x = (k % cols) * T, y = Math.floor(k / cols) * T;
+              plan.tiles.push(HCC.tile(plan, x, y, Math.min(T, plan.pw - x), Math.min(T, plan.ph - y)));
+              k++;
+              // Before the first frame nothing is on screen to keep smooth.
+            } while (k < cols * rows && (!HCC.firstFrame || performance.now() - start < 1));
+            if (k < cols * rows) setTimeout(step, 0);
+            else resolve(plan);
+          };
+          step();
+        });
+      }).then(function (made) {
+        if (path) HCC.doneWith(path);
+        HCC.making--;
+        p.making = 0;
+        if (made && s === HCC.rasterScale) {
+          HCC.drop(p);
+          delete made.paint;
+          made.scale = s;
+          p.raster = made;
+          HCC.rasterBytes += HCC.bytesOf(made);
+          if (p.lastUsed === HCC.frame) {
+            // A frame went without it: draw it where it lies.
+            HCC.fresh[p.id] = true;
+            HCC.redraw = true;
+          }
+        } else if (made) {
+          HCC.closeTiles(made);
+        }
+        p.urgent = false;
+        if (counted) HCC.counted();
+        HCC.schedule();
+      }, function (err) {
+        // A picture that cannot be made is told once and left out; the game plays on.
+        if (path) HCC.doneWith(path);
+        HCC.making--;
+        p.making = 0;
+        p.broken = true;
+        p.urgent = false;
+        console.error(String(err && err.message || err));
+        if (counted) HCC.counted();
+        HCC.schedule();
+      });
+    },
+    closeTiles: function (r) {
+      r.tiles.forEach(function (t) { if (t.bitmap.close) t.bitmap.close(); else t.bitmap.width = 0; });
+      r.tiles = [];
+    },
+    counted: function () {
+      HCC.waitedFor++;
+      if (Module.hcProgress) Module.hcProgress('pictures', HCC.waitedFor, Math.max(HCC.waiting, HCC.waitedFor));
+      HCC.redraw = true;
+    },
+    waitedFor: 0,
+    drawn: { whole: 0, partly: 0 },  // frames drawn each way
+    releasing: [],       // pictures let go once no frame draws them
     evict: function () {
+      if (HCC.releasing.length) {
+        HCC.releasing = HCC.releasing.filter(function (p) {
+          if (p.release && p.lastUsed < HCC.frame) { p.release = false; HCC.drop(p); }
+          return p.release;
+        });
+      }
       if (HCC.rasterBytes <= HCC.rasterBudget) return;
       var held = Object.keys(HCC.pictures).map(function (id) { return HCC.pictures[id]; }).filter(function (p) {
         return p.raster && p.lastUsed < HCC.frame;
       });
       held.sort(function (a, b) { return a.lastUsed - b.lastUsed; });
       for (var i = 0; i < held.length && HCC.rasterBytes > HCC.rasterBudget; i++) HCC.drop(held[i]);
-    },
-    // Rasterises the pictures every run shows while the page has nothing
-    // else to do, so that going to those screens never waits on it.
-    warmUp: function (deadline) {
-      // Nothing is made before the first frame has set the density.
-      while (HCC.rasterScale > 0 && HCC.warm.length && deadline.timeRemaining() > 2) {
-        var p = HCC.warm.shift();
-        if (!(p.raster && p.rasterScale === HCC.rasterScale)) {
-          HCC.raster(p);
-          p.lastUsed = HCC.frame - 1;  // made ahead, not drawn: the first to go
-        }
-      }
-      if (HCC.warm.length) HCC.idle(HCC.warmUp);
-    },
-    idle: function (fn) {
-      if (window.requestIdleCallback) window.requestIdleCallback(fn, { timeout: 1000 });
-      else setTimeout(function () { fn({ timeRemaining: function () { return 8; } }); }, 16);
     },
     shape: function (ctx, p) {
       var stroked = (p.stroke & 255) > 0 && p.strokeWidth > 0;
@@ -196,172 +328,130 @@ var HcCanvasLibrary = {
         });
       }
       ctx.font = HCC.font(t, size);
-      var asc = ctx.measureText('Hg').fontBoundingBoxAscent || size * 1.16;
+      var hg = ctx.measureText('Hg');
+      var asc = hg.fontBoundingBoxAscent || size * 1.16, desc = hg.fontBoundingBoxDescent || size * 0.3;
+      var x0 = Infinity, x1 = -Infinity;
       t.lines = lines.map(function (text, i) {
         var w = ctx.measureText(text).width, x = 0;
         if (t.boxW > 0 && t.align === 1) x = (t.boxW - w) / 2;
         if (t.boxW > 0 && t.align === 2) x = t.boxW - w;
+        x0 = Math.min(x0, x); x1 = Math.max(x1, x + w);
         return { text: text, x: x, y: lift + i * lineH + asc };
       });
       t.drawSize = size;
+      // Where its ink can lie, with room for glyphs that reach past their advance.
+      var pad = size * 0.5;
+      t.bounds = lines.length ? [x0 - pad, lift - pad, x1 + pad, lift + (lines.length - 1) * lineH + asc + desc + pad]
+                              : [0, 0, 0, 0];
     },
-    toDisplay: function (e) {
-      var r = HCC.canvas.getBoundingClientRect();
-      var kx = HCC.canvas.width / (r.width || 1), ky = HCC.canvas.height / (r.height || 1);
-      var b = HCC.box;
-      return [((e.clientX - r.left) * kx - b.x) / b.scale, ((e.clientY - r.top) * ky - b.y) / b.scale];
+    // The device-pixel box [x0, y0, x1, y1] that a command can touch, or
+    // null when it draws nothing.
+    boxOf: function (f, i) {
+      if (!(f[i + 8] > 0)) return null;
+      var lx0, ly0, lx1, ly1;
+      if (f[i] === 0) {
+        var p = HCC.pictures[f[i + 1]];
+        if (!p) return null;
+        if (p.kind === 2) { lx0 = 0; ly0 = 0; lx1 = p.w; ly1 = p.h; }
+        else {
+          var r = p.raster && p.raster.scale === HCC.rasterScale ? p.raster : null;
+          if (!r) return null;
+          lx0 = r.x; ly0 = r.y; lx1 = r.x + r.w; ly1 = r.y + r.h;
+        }
+      } else {
+        var t = HCC.texts[f[i + 1]];
+        if (!t || !t.text) return null;
+        lx0 = t.bounds[0]; ly0 = t.bounds[1]; lx1 = t.bounds[2]; ly1 = t.bounds[3];
+      }
+      var s = HCC.box.scale, a = f[i + 2], b = f[i + 3], c = f[i + 4], d = f[i + 5];
+      var tx = f[i + 6], ty = f[i + 7];
+      var xs = [a * lx0 + c * ly0, a * lx1 + c * ly0, a * lx0 + c * ly1, a * lx1 + c * ly1];
+      var ys = [b * lx0 + d * ly0, b * lx1 + d * ly0, b * lx0 + d * ly1, b * lx1 + d * ly1];
+      // Two pixels more each way: anti-aliased edges and whole-pixel rounding.
+      var x0 = Math.floor(s * (tx + Math.min.apply(null, xs))) - 2, x1 = Math.ceil(s * (tx + Math.max.apply(null, xs))) + 2;
+      var y0 = Math.floor(s * (ty + Math.min.apply(null, ys))) - 2, y1 = Math.ceil(s * (ty + Math.max.apply(null, ys))) + 2;
+      x0 = Math.max(0, x0); y0 = Math.max(0, y0);
+      x1 = Math.min(HCC.width, x1); y1 = Math.min(HCC.height, y1);
+      return x1 > x0 && y1 > y0 ? [x0, y0, x1, y1] : null;
     },
-    listen: function () {
-      var c = HCC.canvas;
-      c.addEventListener('pointerdown', function (e) {
-        e.preventDefault();
-        if (HCC.pointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
-        HCC.pointer = e.pointerId;
-        try { c.setPointerCapture(e.pointerId); } catch (err) { /* released already */ }
-        var p = HCC.toDisplay(e);
-        Module._hc_pointer(1, p[0], p[1]);
-      });
-      c.addEventListener('pointerup', function (e) {
-        e.preventDefault();
-        if (e.pointerId !== HCC.pointer) return;
-        HCC.pointer = null;
-        var p = HCC.toDisplay(e);
-        Module._hc_pointer(0, p[0], p[1]);
-      });
-      // A gesture the browser took over ends without a click.
-      c.addEventListener('pointercancel', function (e) {
-        if (e.pointerId !== HCC.pointer) return;
-        HCC.pointer = null;
-        Module._hc_pointer(0, -1e6, -1e6);
-      });
-      ['touchstart', 'touchmove', 'dblclick', 'contextmenu', 'gesturestart', 'selectstart'].forEach(function (type) {
-        c.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
-      });
-      var visibility = function () { Module._hc_visibility(document.hidden ? 0 : 1); };
-      document.addEventListener('visibilitychange', visibility);
-      window.addEventListener('pagehide', function () { Module._hc_visibility(0); });
-      window.addEventListener('pageshow', visibility);
-      visibility();
+    same: function (f, i, g, j) {
+      for (var k = 0; k < 9; k++) if (f[i + k] !== g[j + k]) return false;
+      return !(f[i] === 0 ? HCC.fresh[f[i + 1]] : HCC.changedTexts[f[i + 1]]);
     },
-  },
-
-  hc_canvas_picture: function (id, kind, svg, emoji, tint, overlay, shape, fill, stroke, strokeWidth, radius, w, h) {
-    HCC.pictures[id] = {
-      kind: kind, svg: HCC.str(svg), emoji: HCC.str(emoji), tint: tint >>> 0, overlay: HCC.str(overlay),
-      shape: shape, fill: fill >>> 0, stroke: stroke >>> 0, strokeWidth: strokeWidth, radius: radius, w: w, h: h,
-      raster: null, rasterScale: 0,
-    };
-  },
-
-  hc_canvas_load_pictures: function () {
-    HCC.canvas = Module.canvas || document.getElementById('game');
-    HCC.ctx = HCC.canvas.getContext('2d', { alpha: false });
-    HCC.measure = HCC.canvasOf(1, 1).getContext('2d');
-    var paths = {};
-    Object.keys(HCC.pictures).forEach(function (id) {
-      var p = HCC.pictures[id];
-      if (p.kind === 0 && p.svg) paths[p.svg] = true;
-      if (p.kind === 1 && p.overlay) paths[p.overlay] = true;
-    });
-    var list = Object.keys(paths), done = 0;
-    Promise.all(list.map(function (path) {
-      return HCC.fileImage(path).then(function (img) {
-        HCC.images[path] = img;
-        if (Module.hcProgress) Module.hcProgress('pictures', ++done, list.length);
+    // The areas that differ from the last frame: where a command came, went,
+    // moved or changed, old place and new. Null: everything.
+    dirty: function (f, n, boxes) {
+      var last = HCC.last;
+      if (!last) return null;
+      var g = last.cmds, m = last.boxes.length, areas = [];
+      var head = 0;
+      while (head < n && head < m && HCC.same(f, head * 9, g, head * 9)) head++;
+      var tail = 0;
+      while (tail < n - head && tail < m - head && HCC.same(f, (n - 1 - tail) * 9, g, (m - 1 - tail) * 9)) tail++;
+      // Within the middle, commands at the same place in both lists are
+      // compared one to one; the rest count whole.
+      for (var k = head; k < Math.max(n, m) - tail; k++) {
+        var inNew = k < n - tail, inOld = k < m - tail;
+        if (inNew && inOld && n === m && HCC.same(f, k * 9, g, k * 9)) continue;
+        if (inNew && boxes[k]) areas.push(boxes[k]);
+        if (inOld && last.boxes[k]) areas.push(last.boxes[k]);
+      }
+      return HCC.merge(areas);
+    },
+    // Few rectangles covering the areas: overlapping or close ones joined.
+    merge: function (areas) {
+      var out = [];
+      areas.forEach(function (a) {
+        a = a.slice();
+        for (var i = 0; i < out.length; i++) {
+          var o = out[i];
+          if (a[0] <= o[2] + 16 && o[0] <= a[2] + 16 && a[1] <= o[3] + 16 && o[1] <= a[3] + 16) {
+            a = [Math.min(a[0], o[0]), Math.min(a[1], o[1]), Math.max(a[2], o[2]), Math.max(a[3], o[3])];
+            out.splice(i, 1);
+            i = -1;
+          }
+        }
+        out.push(a);
       });
-    })).then(function () {
-      HCC.listen();
-      Module._hc_pictures_ready();
-      HCC.ready = true;
-      if (HCC.warm.length) HCC.idle(HCC.warmUp);
-    }, function (err) {
-      if (Module.hcFailed) Module.hcFailed(String(err && err.message || err));
-    });
-  },
-
-  hc_canvas_warm: function (ids, count) {
-    var asked = [];
-    for (var i = 0; i < count; i++) {
-      var p = HCC.pictures[HEAP32[(ids >> 2) + i]];
-      if (p) asked.push(p);
-    }
-    var idle = HCC.warm.length === 0;
-    HCC.warm = asked.concat(HCC.warm);
-    if (idle && HCC.ready) HCC.idle(HCC.warmUp);
-  },
-
-  hc_canvas_text: function (slot, text, size, color, align, bold, fit, boxW) {
-    var t = { text: HCC.str(text), size: size, color: color >>> 0, align: align, bold: !!bold, fit: !!fit, boxW: boxW };
-    HCC.layout(t);
-    HCC.texts[slot] = t;
-  },
-
-  hc_canvas_text_free: function (slot) { delete HCC.texts[slot]; },
-
-  // The display's size comes from the game (engine/units.h).
-  hc_canvas_layout: function (displayW, displayH) {
-    var c = HCC.canvas, dpr = window.devicePixelRatio || 1;
-    var cssW = c.clientWidth || window.innerWidth, cssH = c.clientHeight || window.innerHeight;
-    var w = Math.max(1, Math.round(cssW * dpr)), h = Math.max(1, Math.round(cssH * dpr));
-    if (w === HCC.width && h === HCC.height && dpr === HCC.dpr) return 0;
-    HCC.width = w; HCC.height = h; HCC.dpr = dpr;
-    c.width = w; c.height = h;
-    var scale = Math.min(w / displayW, h / displayH);
-    // Whole-pixel offsets keep pictures on pixel boundaries.
-    HCC.box = { x: Math.floor((w - displayW * scale) / 2), y: Math.floor((h - displayH * scale) / 2),
-                w: displayW, h: displayH, scale: scale };
-    if (HCC.rasterScale !== scale) {
-      // Everything is made again for the new density; what every run shows, in idle time.
-      HCC.rasterScale = scale;
-      // Made again for the new density when next drawn.
-      Object.keys(HCC.pictures).forEach(function (id) { HCC.drop(HCC.pictures[id]); });
-    }
-    return 1;
-  },
-
-  hc_canvas_draw: function (cmds, count) {
-    var ctx = HCC.ctx, b = HCC.box, s = b.scale;
-    var f = HEAPF64.subarray(cmds >> 3, (cmds >> 3) + count * 9);
-    HCC.frame++;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = HCC.bars;
-    ctx.fillRect(0, 0, HCC.width, HCC.height);
-    ctx.fillStyle = HCC.background;
-    ctx.fillRect(b.x, b.y, b.w * s, b.h * s);
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(b.x, b.y, b.w * s, b.h * s);
-    ctx.clip();
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'high';
-    for (var i = 0; i < count * 9; i += 9) {
-      var alpha = f[i + 8];
-      if (!(alpha > 0)) continue;
+      var area = 0;
+      out.forEach(function (o) { area += (o[2] - o[0]) * (o[3] - o[1]); });
+      return area > 0.6 * HCC.width * HCC.height ? null : out;
+    },
+    meets: function (b, areas) {
+      for (var i = 0; i < areas.length; i++) {
+        var a = areas[i];
+        if (b[0] < a[2] && a[0] < b[2] && b[1] < a[3] && a[1] < b[3]) return true;
+      }
+      return false;
+    },
+    paintCommand: function (ctx, f, i) {
+      var s = HCC.box.scale, alpha = f[i + 8];
       var a = f[i + 2], bb = f[i + 3], c = f[i + 4], d = f[i + 5], tx = f[i + 6], ty = f[i + 7];
       ctx.globalAlpha = Math.min(1, alpha);
       if (f[i] === 0) {
         var p = HCC.pictures[f[i + 1]];
-        if (!p) continue;
         if (p.kind === 2) {
-          ctx.setTransform(s * a, s * bb, s * c, s * d, b.x + s * tx, b.y + s * ty);
+          ctx.setTransform(s * a, s * bb, s * c, s * d, s * tx, s * ty);
           HCC.shape(ctx, p);
-          continue;
+          return;
         }
-        var r = HCC.raster(p);
-        if (!r) continue;
+        var r = p.raster, n = r.tiles.length, t, j;
         if (a === 1 && d === 1 && bb === 0 && c === 0) {
           // Drawn at the size it was made for: land on whole pixels, stay sharp.
           ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.drawImage(r.canvas, Math.round(b.x + s * (tx + r.x)), Math.round(b.y + s * (ty + r.y)));
+          var X = Math.round(s * (tx + r.x)), Y = Math.round(s * (ty + r.y));
+          for (j = 0; j < n; j++) { t = r.tiles[j]; ctx.drawImage(t.bitmap, X + t.x, Y + t.y); }
         } else {
-          ctx.setTransform(s * a, s * bb, s * c, s * d, b.x + s * tx, b.y + s * ty);
-          ctx.drawImage(r.canvas, r.x, r.y, r.w, r.h);
+          ctx.setTransform(s * a, s * bb, s * c, s * d, s * tx, s * ty);
+          var k = r.w / r.pw;  // units per bitmap pixel
+          for (j = 0; j < n; j++) {
+            t = r.tiles[j];
+            ctx.drawImage(t.bitmap, r.x + t.x * k, r.y + t.y * k, t.bitmap.width * k, t.bitmap.height * k);
+          }
         }
       } else {
         var t = HCC.texts[f[i + 1]];
-        if (!t || !t.text) continue;
-        ctx.setTransform(s * a, s * bb, s * c, s * d, b.x + s * tx, b.y + s * ty);
+        ctx.setTransform(s * a, s * bb, s * c, s * d, s * tx, s * ty);
         ctx.globalAlpha = Math.min(1, alpha) * (t.color & 255) / 255;
         ctx.fillStyle = HCC.css((t.color | 255) >>> 0);
         ctx.font = HCC.font(t, t.drawSize);
@@ -369,12 +459,203 @@ var HcCanvasLibrary = {
         ctx.textBaseline = 'alphabetic';
         for (var k = 0; k < t.lines.length; k++) ctx.fillText(t.lines[k].text, t.lines[k].x, t.lines[k].y);
       }
+    },
+    toDisplay: function (e) {
+      var r = HCC.canvas.getBoundingClientRect();
+      var k = HCC.box.scale * (r.width / (HCC.canvas.width || 1));
+      return [(e.clientX - r.left) / k, (e.clientY - r.top) / k];
+    },
+    listen: function () {
+      var c = HCC.canvas;
+      // Presses may start on the bars around the game as well.
+      var area = document.body;
+      area.addEventListener('pointerdown', function (e) {
+        e.preventDefault();
+        if (!HCC.firstFrame) return;  // nothing to press while the loading screen shows
+        if (HCC.pointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+        HCC.pointer = e.pointerId;
+        try { area.setPointerCapture(e.pointerId); } catch (err) { /* released already */ }
+        var p = HCC.toDisplay(e);
+        Module._hc_pointer(1, p[0], p[1]);
+      });
+      area.addEventListener('pointerup', function (e) {
+        if (e.pointerId !== HCC.pointer) return;
+        e.preventDefault();
+        HCC.pointer = null;
+        var p = HCC.toDisplay(e);
+        Module._hc_pointer(0, p[0], p[1]);
+      });
+      // A gesture the browser took over ends without a click.
+      area.addEventListener('pointercancel', function (e) {
+        if (e.pointerId !== HCC.pointer) return;
+        HCC.pointer = null;
+        Module._hc_pointer(0, -1e6, -1e6);
+      });
+      ['touchstart', 'touchmove', 'dblclick', 'contextmenu', 'gesturestart', 'selectstart'].forEach(function (type) {
+        area.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
+      });
+      var visibility = function () {
+        // Shown again, the whole frame is drawn anew: the browser may have let the canvas go.
+        if (!document.hidden) { HCC.last = null; HCC.redraw = true; }
+        Module._hc_visibility(document.hidden ? 0 : 1);
+      };
+      c.addEventListener('contextrestored', function () { HCC.last = null; HCC.redraw = true; });
+      document.addEventListener('visibilitychange', visibility);
+      window.addEventListener('pagehide', function () { Module._hc_visibility(0); });
+      window.addEventListener('pageshow', visibility);
+      visibility();
+    },
+    // A phone held sideways: the game at its best fit, and in the bar beside
+    // it a word to hold the phone upright. The installed app stays upright.
+    sideways: function (cssW, cssH, right) {
+      var turn = document.getElementById('turn');
+      if (!turn) return;
+      var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+      turn.hidden = !(coarse && cssW > cssH && cssW - right >= 96);
+      if (turn.hidden) return;
+      turn.style.left = right + 'px';
+      turn.style.width = (cssW - right) + 'px';
+      document.getElementById('turn-text').textContent =
+        Module.hcTexts === 'en' ? 'Turn your phone upright' : 'スマホをたてにしてね';
+    },
+  },
+
+  hc_canvas_picture: function (id, kind, svg, emoji, tint, overlay, shape, fill, stroke, strokeWidth, radius, w, h) {
+    HCC.pictures[id] = {
+      id: id, kind: kind, svg: HCC.str(svg), emoji: HCC.str(emoji), tint: tint >>> 0, overlay: HCC.str(overlay),
+      shape: shape, fill: fill >>> 0, stroke: stroke >>> 0, strokeWidth: strokeWidth, radius: radius, w: w, h: h,
+      raster: null, making: 0, urgent: false, lastUsed: 0,
+    };
+  },
+
+  // Nothing is decoded here: each picture is made when a screen needs it.
+  hc_canvas_start: function () {
+    HCC.canvas = Module.canvas || document.getElementById('game');
+    HCC.ctx = HCC.canvas.getContext('2d', { alpha: false });
+    HCC.measure = HCC.canvasOf(1, 1).getContext('2d');
+    HCC.listen();
+    // For the page's own checks: the next frame is drawn whole, and what the
+    // pictures hold.
+    Module.hcRedrawAll = function () { HCC.last = null; HCC.redraw = true; };
+    Module.hcCanvasState = function () {
+      var made = 0;
+      Object.keys(HCC.pictures).forEach(function (id) { if (HCC.pictures[id].raster) made++; });
+      return { made: made, bytes: HCC.rasterBytes, budget: HCC.rasterBudget, queued: HCC.queue.length,
+               decoded: Object.keys(HCC.images).length, whole: HCC.drawn.whole, partly: HCC.drawn.partly };
+    };
+  },
+
+  hc_canvas_warm: function (ids, count) {
+    for (var i = 0; i < count; i++) {
+      var p = HCC.pictures[HEAP32[(ids >> 2) + i]];
+      if (p && p.kind !== 2) HCC.want(p, false);
+    }
+  },
+
+  hc_canvas_release: function (ids, count) {
+    for (var i = 0; i < count; i++) {
+      var p = HCC.pictures[HEAP32[(ids >> 2) + i]];
+      if (!p) continue;
+      var at = HCC.queue.indexOf(p);
+      if (at >= 0) HCC.queue.splice(at, 1);
+      // One on screen goes once a frame no longer draws it.
+      if (p.lastUsed === HCC.frame) { p.release = true; HCC.releasing.push(p); }
+      else HCC.drop(p);
+    }
+  },
+
+  hc_canvas_text: function (slot, text, size, color, align, bold, fit, boxW) {
+    var t = { text: HCC.str(text), size: size, color: color >>> 0, align: align, bold: !!bold, fit: !!fit, boxW: boxW };
+    HCC.layout(t);
+    HCC.texts[slot] = t;
+    HCC.changedTexts[slot] = true;
+  },
+
+  hc_canvas_text_free: function (slot) { delete HCC.texts[slot]; },
+
+  // The display's size comes from the game (engine/units.h). Returns 1 when
+  // the frame must be drawn although its commands did not change: a new size
+  // or density, or a picture it lacked is now made.
+  hc_canvas_layout: function (displayW, displayH) {
+    var c = HCC.canvas, dpr = window.devicePixelRatio || 1;
+    var cssW = window.innerWidth || document.documentElement.clientWidth;
+    var cssH = window.innerHeight || document.documentElement.clientHeight;
+    var again = HCC.redraw;
+    HCC.redraw = false;
+    if (cssW === HCC.viewW && cssH === HCC.viewH && dpr === HCC.dpr) return again ? 1 : 0;
+    HCC.viewW = cssW; HCC.viewH = cssH; HCC.dpr = dpr;
+    // The box in whole device pixels, centred on whole device pixels.
+    var vw = Math.max(1, Math.round(cssW * dpr)), vh = Math.max(1, Math.round(cssH * dpr));
+    var scale = Math.min(vw / displayW, vh / displayH);
+    var w = Math.max(1, Math.round(displayW * scale)), h = Math.max(1, Math.round(displayH * scale));
+    HCC.width = w; HCC.height = h;
+    c.width = w; c.height = h;
+    c.style.width = w / dpr + 'px';
+    c.style.height = h / dpr + 'px';
+    var left = Math.floor((vw - w) / 2) / dpr;
+    c.style.left = left + 'px';
+    c.style.top = Math.floor((vh - h) / 2) / dpr + 'px';
+    HCC.box = { w: displayW, h: displayH, scale: scale };
+    HCC.last = null;
+    HCC.sideways(cssW, cssH, left + w / dpr);
+    if (HCC.rasterScale !== scale) {
+      // Made again for the new density when next drawn; what is on its way is dropped.
+      HCC.rasterScale = scale;
+      Object.keys(HCC.pictures).forEach(function (id) { HCC.drop(HCC.pictures[id]); });
+    }
+    return 1;
+  },
+
+  hc_canvas_draw: function (cmds, count) {
+    var ctx = HCC.ctx;
+    var f = HEAPF64.slice(cmds >> 3, (cmds >> 3) + count * 9);
+    HCC.frame++;
+    var boxes = new Array(count), missing = 0;
+    for (var i = 0; i < count; i++) {
+      var at = i * 9;
+      if (!(f[at + 8] > 0)) continue;
+      if (f[at] === 0) {
+        var p = HCC.pictures[f[at + 1]];
+        if (!p) continue;
+        if (p.kind !== 2 && !HCC.raster(p)) { if (!p.broken) missing++; continue; }
+      }
+      boxes[i] = HCC.boxOf(f, at);
+    }
+    if (!HCC.firstFrame && missing) {
+      // The loading screen stays up until the first frame can be drawn whole.
+      HCC.waiting = Math.max(HCC.waiting, missing + HCC.waitedFor);
+      HCC.last = null;
+      return;
+    }
+    var areas = HCC.dirty(f, count, boxes);
+    if (areas) HCC.drawn.partly++; else HCC.drawn.whole++;
+    ctx.save();
+    if (areas) {
+      ctx.beginPath();
+      areas.forEach(function (a) { ctx.rect(a[0], a[1], a[2] - a[0], a[3] - a[1]); });
+      ctx.clip();
+    }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = HCC.background;
+    if (areas) areas.forEach(function (a) { ctx.fillRect(a[0], a[1], a[2] - a[0], a[3] - a[1]); });
+    else ctx.fillRect(0, 0, HCC.width, HCC.height);
+    // Scaled pictures are drawn from bitmaps made near their size: the
+    // cheapest smoothing looks the same.
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = 'low';
+    for (var k = 0; k < count; k++) {
+      if (boxes[k] && (!areas || HCC.meets(boxes[k], areas))) HCC.paintCommand(ctx, f, k * 9);
     }
     ctx.restore();
+    HCC.last = { cmds: f, boxes: boxes };
+    HCC.fresh = {};
+    HCC.changedTexts = {};
     HCC.evict();
     if (!HCC.firstFrame) {
       HCC.firstFrame = true;
       if (Module.hcFirstFrame) Module.hcFirstFrame(performance.now());
+      HCC.schedule();
     }
   },
 };
