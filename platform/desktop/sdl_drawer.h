@@ -18,6 +18,7 @@
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/raster_worker.h"
 #include "platform/desktop/rasteriser.h"
+#include "platform/platform.h"
 
 namespace hc::platform::desktop {
 

@@ -214,6 +214,9 @@ def main():
             d.execute_script('Module.hcRedrawAll()')
             time.sleep(0.3)
             whole = d.execute_script(grab)
+            check(0 < drawn['madeForFirst'] < drawn['pictures'] / 4,
+                  'the first frame waits only on the title\'s own pictures (%d of %d)'
+                  % (drawn['madeForFirst'], drawn['pictures']))
             check(drawn['partly'] > 10 and built == whole,
                   'the frame drawn in parts is the frame drawn whole (%s)' % json.dumps(drawn))
 
@@ -287,6 +290,9 @@ def main():
                   'the canvas is the game\'s box at the phone\'s own pixels, centred (%s)' % size)
             state = clear_stage1(d, points, True)['state']
             check(state['clear_stage'] == 1, 'touches clear stage 1 on the phone')
+            held = d.execute_script('return Module.hcCanvasState()')
+            check(0 < held['bytes'] <= held['budget'],
+                  'the pictures kept stay within their budget at the phone\'s density (%s)' % json.dumps(held))
             check(debug(d)['audio']['state'] == 'running', 'a touch unlocks the sound')
             ready = d.execute_async_script(
                 'var done = arguments[0]; navigator.serviceWorker.ready.then(function () { done(true); });')

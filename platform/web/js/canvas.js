@@ -22,7 +22,7 @@ var HcCanvasLibrary = {
     // Bitmaps kept at most: the screen on show, the stage next, the shell.
     // Past it the pictures the latest frame did not draw are let go, unseen
     // longest first.
-    rasterBudget: 48 * 1024 * 1024,
+    rasterBudget: 64 * 1024 * 1024,
     queue: [],           // pictures to make, the most urgent first
     making: 0,           // pictures being made now
     sliceMs: 4,          // time spent starting new pictures between two frames
@@ -221,7 +221,10 @@ var HcCanvasLibrary = {
             // A frame went without it: draw it where it lies.
             HCC.fresh[p.id] = true;
             HCC.redraw = true;
+          } else {
+            p.lastUsed = HCC.frame;  // made ahead: as new as the latest frame's
           }
+          HCC.evict();
         } else if (made) {
           HCC.closeTiles(made);
         }
@@ -250,6 +253,8 @@ var HcCanvasLibrary = {
       HCC.redraw = true;
     },
     waitedFor: 0,
+    holdingSince: 0,     // when frames began to wait on pictures still being made
+    holdMs: 250,         // how long a frame waits so before it shows without them
     drawn: { whole: 0, partly: 0 },  // frames drawn each way
     releasing: [],       // pictures let go once no frame draws them
     evict: function () {
@@ -540,7 +545,7 @@ var HcCanvasLibrary = {
     Module.hcCanvasState = function () {
       var made = 0;
       Object.keys(HCC.pictures).forEach(function (id) { if (HCC.pictures[id].raster) made++; });
-      return { made: made, bytes: HCC.rasterBytes, budget: HCC.rasterBudget, queued: HCC.queue.length,
+      return { pictures: Object.keys(HCC.pictures).length, madeForFirst: HCC.madeForFirst, made: made, bytes: HCC.rasterBytes, budget: HCC.rasterBudget, queued: HCC.queue.length,
                decoded: Object.keys(HCC.images).length, whole: HCC.drawn.whole, partly: HCC.drawn.partly };
     };
   },
@@ -610,23 +615,32 @@ var HcCanvasLibrary = {
     var ctx = HCC.ctx;
     var f = HEAPF64.slice(cmds >> 3, (cmds >> 3) + count * 9);
     HCC.frame++;
-    var boxes = new Array(count), missing = 0;
+    var boxes = new Array(count), missing = 0, bitmaps = 0;
     for (var i = 0; i < count; i++) {
       var at = i * 9;
       if (!(f[at + 8] > 0)) continue;
       if (f[at] === 0) {
         var p = HCC.pictures[f[at + 1]];
         if (!p) continue;
-        if (p.kind !== 2 && !HCC.raster(p)) { if (!p.broken) missing++; continue; }
+        if (p.kind !== 2) {
+          if (!HCC.raster(p)) { if (!p.broken) missing++; continue; }
+          bitmaps++;
+        }
       }
       boxes[i] = HCC.boxOf(f, at);
     }
-    if (!HCC.firstFrame && missing) {
-      // The loading screen stays up until the first frame can be drawn whole.
-      HCC.waiting = Math.max(HCC.waiting, missing + HCC.waitedFor);
-      HCC.last = null;
-      return;
+    var now = performance.now();
+    if (missing) {
+      // A frame whose pictures are still being made is not shown: the last
+      // one stays a moment longer. Only a long wait shows what is made.
+      if (!HCC.holdingSince) HCC.holdingSince = now;
+      if (!HCC.firstFrame) {
+        HCC.waiting = Math.max(HCC.waiting, missing + HCC.waitedFor);
+        return;
+      }
+      if (now - HCC.holdingSince < HCC.holdMs) return;
     }
+    HCC.holdingSince = 0;
     var areas = HCC.dirty(f, count, boxes);
     if (areas) HCC.drawn.partly++; else HCC.drawn.whole++;
     ctx.save();
@@ -652,8 +666,11 @@ var HcCanvasLibrary = {
     HCC.fresh = {};
     HCC.changedTexts = {};
     HCC.evict();
-    if (!HCC.firstFrame) {
+    // The boot's own frames are the plain background: the loading screen
+    // stays up until a frame shows the game.
+    if (!HCC.firstFrame && bitmaps > 0) {
       HCC.firstFrame = true;
+      HCC.madeForFirst = Object.keys(HCC.pictures).filter(function (id) { return HCC.pictures[id].raster; }).length;
       if (Module.hcFirstFrame) Module.hcFirstFrame(performance.now());
       HCC.schedule();
     }
