@@ -116,10 +116,8 @@ def wait_for(d, what, test, seconds=20):
 
 def tap(d, x, y, touch):
     """A tap at display units (x, y), through the page's own letterbox."""
-    box = d.execute_script(
-        'var c = document.getElementById("game"), r = c.getBoundingClientRect(),'
-        ' s = Math.min(c.width / 320, c.height / 480), k = r.width / c.width;'
-        'return [r.left + Math.floor((c.width - 320 * s) / 2) * k, r.top + Math.floor((c.height - 480 * s) / 2) * k, s * k];')
+    box = d.execute_script('var r = document.getElementById("game").getBoundingClientRect();'
+                           'return [r.left, r.top, r.width / 320];')
     cx, cy = box[0] + x * box[2], box[1] + y * box[2]
     if touch:
         point = [{'x': cx, 'y': cy, 'id': 1}]
@@ -155,7 +153,7 @@ def compare_title(d, reference_png):
     return d.execute_async_script('''
         var done = arguments[arguments.length - 1], img = new Image();
         img.onload = function () {
-          var c = document.getElementById('game'), w = c.width, h = c.height;
+          var c = Module.hcSnapshot(), w = c.width, h = c.height;
           if (w !== img.width || h !== img.height) { done({size: [w, h, img.width, img.height]}); return; }
           var t = document.createElement('canvas'); t.width = w; t.height = h;
           var tc = t.getContext('2d'); tc.drawImage(img, 0, 0);
@@ -170,6 +168,34 @@ def compare_title(d, reference_png):
           done({mean: sum / (w * h * 3), far: far / (w * h)});
         };
         img.src = arguments[0];''', data)
+
+
+def compare_screen(d):
+    """The game's box on screen, as the browser composed its bands, against
+    the pixels the bands hold: the largest difference of any channel, and
+    the rows that differ at all."""
+    # The whole screen, in device pixels: the box lies on whole ones.
+    r = d.execute_script('var r = document.getElementById("game").getBoundingClientRect(), k = devicePixelRatio;'
+                         'return [Math.round(r.left * k), Math.round(r.top * k)];')
+    shot = d.execute_cdp_cmd('Page.captureScreenshot', {'format': 'png'})['data']
+    return d.execute_async_script('''
+        var done = arguments[arguments.length - 1], at = arguments[1], img = new Image();
+        img.onload = function () {
+          var c = Module.hcSnapshot(), w = c.width, h = c.height;
+          var t = document.createElement('canvas'); t.width = w; t.height = h;
+          var tc = t.getContext('2d'); tc.drawImage(img, -at[0], -at[1]);
+          var a = tc.getImageData(0, 0, w, h).data;
+          tc.drawImage(c, 0, 0);
+          var b = tc.getImageData(0, 0, w, h).data, worst = 0, rows = {};
+          for (var i = 0; i < a.length; i += 4)
+            for (var k = 0; k < 3; k++) {
+              var dd = Math.abs(a[i + k] - b[i + k]);
+              if (dd > worst) worst = dd;
+              if (dd > 8) rows[Math.floor(i / 4 / w)] = true;
+            }
+          done({worst: worst, rows: Object.keys(rows).slice(0, 12)});
+        };
+        img.src = 'data:image/png;base64,' + arguments[0];''', shot, r)
 
 
 def site_size():
@@ -206,9 +232,7 @@ def main():
             d.get(server.url + '?hold=150')
             wait_for(d, 'the title plays on to frame 150', lambda i: i['frame_count'] == 150)
             time.sleep(0.3)
-            grab = ('var c = document.getElementById("game"), t = document.createElement("canvas");'
-                    't.width = c.width; t.height = c.height; t.getContext("2d").drawImage(c, 0, 0);'
-                    'return t.toDataURL("image/png");')
+            grab = 'return Module.hcSnapshot().toDataURL("image/png");'
             built = d.execute_script(grab)
             drawn = d.execute_script('return Module.hcCanvasState()')
             d.execute_script('Module.hcRedrawAll()')
@@ -282,11 +306,16 @@ def main():
         # A phone: 390 x 844 points at 3 pixels a point, touch only.
         d = browser(os.path.join(tmp, 'phone'), 390, 844, 3, True)
         try:
+            d.get(server.url + '?hold=150')
+            wait_for(d, 'the phone title plays on to frame 150', lambda i: i['frame_count'] == 150)
+            time.sleep(0.3)
+            seams = compare_screen(d)
+            check(seams.get('rows') == [], 'the bands meet on screen without a seam (%s)' % json.dumps(seams))
             d.get(server.url)
             wait_for(d, 'the phone page starts', lambda i: i['state']['screen'] == 'title')
-            size = d.execute_script('var c = document.getElementById("game"), r = c.getBoundingClientRect();'
-                                    'return [c.width, c.height, r.left, r.top, r.width, r.height];')
-            check(size[:3] == [1170, 1755, 0] and abs(size[3] - 129.33) < 0.01 and size[4:] == [390, 585],
+            size = d.execute_script('var c = Module.hcCanvasState(), r = document.getElementById("game").getBoundingClientRect();'
+                                    'return [c.width, c.height, r.left, r.top, r.width, r.height, c.bands];')
+            check(size[:6] == [1170, 1755, 0, 129, 390, 585] and size[6] > 1,
                   'the canvas is the game\'s box at the phone\'s own pixels, centred (%s)' % size)
             state = clear_stage1(d, points, True)['state']
             check(state['clear_stage'] == 1, 'touches clear stage 1 on the phone')

@@ -1,6 +1,8 @@
 // The display on a 2D canvas: the browser rasterises the SVG pictures and
 // draws text and emoji with its own fonts, at the device's pixel density.
-// The canvas covers just the game's box; the page around it is the bars.
+// The game's box is a stack of canvas bands, each its own layer, so a frame
+// hands the compositor only the bands it changed; the page around the box
+// is the bars.
 // Each picture is made once into a bitmap at the size it is drawn at, when a
 // screen first needs it or ahead of need, a few at a time between frames, so
 // that no frame waits on the browser's SVG renderer. A frame redraws only
@@ -10,7 +12,10 @@ var HcCanvasLibrary = {
   $HCC: {
     pictures: {},        // id -> picture
     texts: {},           // slot -> text and its laid-out lines
-    canvas: null, ctx: null, measure: null,
+    canvas: null,        // the game's box, holding the bands
+    bands: [],           // { canvas, ctx, y0, y1 } top to bottom, in device pixels
+    bandHeight: 480,     // device pixels a band holds at most
+    measure: null,
     width: 0, height: 0, dpr: 0,
     viewW: 0, viewH: 0,  // the viewport in CSS pixels the layout was made for
     box: { w: 0, h: 0, scale: 1 },
@@ -422,6 +427,34 @@ var HcCanvasLibrary = {
       out.forEach(function (o) { area += (o[2] - o[0]) * (o[3] - o[1]); });
       return area > 0.6 * HCC.width * HCC.height ? null : out;
     },
+    // Bands of about bandHeight device pixels. Each starts on a whole CSS
+    // pixel that is also a whole device pixel, so the compositor puts them
+    // edge to edge without scaling one; a density with no such step up to 64
+    // pixels gets one band.
+    layBands: function (w, h, dpr) {
+      var step = 0;
+      for (var m = 1; m <= 64 && !step; m++) if (Math.abs(m * dpr - Math.round(m * dpr)) < 1e-6) step = m;
+      var bandCss = step ? Math.max(step, Math.floor(HCC.bandHeight / dpr / step) * step) : h;
+      var bh = step ? Math.round(bandCss * dpr) : h;
+      var n = Math.max(1, Math.ceil(h / bh));
+      while (HCC.bands.length > n) HCC.canvas.removeChild(HCC.bands.pop().canvas);
+      for (var i = 0; i < n; i++) {
+        var b = HCC.bands[i];
+        if (!b) {
+          var bc = document.createElement('canvas');
+          bc.addEventListener('contextrestored', function () { HCC.last = null; HCC.redraw = true; });
+          HCC.canvas.appendChild(bc);
+          b = HCC.bands[i] = { canvas: bc, ctx: bc.getContext('2d', { alpha: false }) };
+        }
+        b.y0 = i * bh;
+        b.y1 = Math.min(h, b.y0 + bh);
+        b.canvas.width = w;
+        b.canvas.height = b.y1 - b.y0;
+        b.canvas.style.top = i * bandCss + 'px';
+        b.canvas.style.width = w / dpr + 'px';
+        b.canvas.style.height = (b.y1 - b.y0) / dpr + 'px';
+      }
+    },
     meets: function (b, areas) {
       for (var i = 0; i < areas.length; i++) {
         var a = areas[i];
@@ -429,14 +462,15 @@ var HcCanvasLibrary = {
       }
       return false;
     },
-    paintCommand: function (ctx, f, i) {
+    // Draws command `i` into a band whose top lies `oy` device pixels down.
+    paintCommand: function (ctx, f, i, oy) {
       var s = HCC.box.scale, alpha = f[i + 8];
       var a = f[i + 2], bb = f[i + 3], c = f[i + 4], d = f[i + 5], tx = f[i + 6], ty = f[i + 7];
       ctx.globalAlpha = Math.min(1, alpha);
       if (f[i] === 0) {
         var p = HCC.pictures[f[i + 1]];
         if (p.kind === 2) {
-          ctx.setTransform(s * a, s * bb, s * c, s * d, s * tx, s * ty);
+          ctx.setTransform(s * a, s * bb, s * c, s * d, s * tx, s * ty - oy);
           HCC.shape(ctx, p);
           return;
         }
@@ -444,10 +478,10 @@ var HcCanvasLibrary = {
         if (a === 1 && d === 1 && bb === 0 && c === 0) {
           // Drawn at the size it was made for: land on whole pixels, stay sharp.
           ctx.setTransform(1, 0, 0, 1, 0, 0);
-          var X = Math.round(s * (tx + r.x)), Y = Math.round(s * (ty + r.y));
+          var X = Math.round(s * (tx + r.x)), Y = Math.round(s * (ty + r.y)) - oy;
           for (j = 0; j < n; j++) { t = r.tiles[j]; ctx.drawImage(t.bitmap, X + t.x, Y + t.y); }
         } else {
-          ctx.setTransform(s * a, s * bb, s * c, s * d, s * tx, s * ty);
+          ctx.setTransform(s * a, s * bb, s * c, s * d, s * tx, s * ty - oy);
           var k = r.w / r.pw;  // units per bitmap pixel
           for (j = 0; j < n; j++) {
             t = r.tiles[j];
@@ -456,7 +490,7 @@ var HcCanvasLibrary = {
         }
       } else {
         var t = HCC.texts[f[i + 1]];
-        ctx.setTransform(s * a, s * bb, s * c, s * d, s * tx, s * ty);
+        ctx.setTransform(s * a, s * bb, s * c, s * d, s * tx, s * ty - oy);
         ctx.globalAlpha = Math.min(1, alpha) * (t.color & 255) / 255;
         ctx.fillStyle = HCC.css((t.color | 255) >>> 0);
         ctx.font = HCC.font(t, t.drawSize);
@@ -467,7 +501,7 @@ var HcCanvasLibrary = {
     },
     toDisplay: function (e) {
       var r = HCC.canvas.getBoundingClientRect();
-      var k = HCC.box.scale * (r.width / (HCC.canvas.width || 1));
+      var k = HCC.box.scale * (r.width / (HCC.width || 1));
       return [(e.clientX - r.left) / k, (e.clientY - r.top) / k];
     },
     listen: function () {
@@ -504,7 +538,7 @@ var HcCanvasLibrary = {
         if (!document.hidden) { HCC.last = null; HCC.redraw = true; }
         Module._hc_visibility(document.hidden ? 0 : 1);
       };
-      c.addEventListener('contextrestored', function () { HCC.last = null; HCC.redraw = true; });
+
       document.addEventListener('visibilitychange', visibility);
       window.addEventListener('pagehide', function () { Module._hc_visibility(0); });
       window.addEventListener('pageshow', visibility);
@@ -535,17 +569,23 @@ var HcCanvasLibrary = {
 
   // Nothing is decoded here: each picture is made when a screen needs it.
   hc_canvas_start: function () {
-    HCC.canvas = Module.canvas || document.getElementById('game');
-    HCC.ctx = HCC.canvas.getContext('2d', { alpha: false });
+    HCC.canvas = document.getElementById('game');
     HCC.measure = HCC.canvasOf(1, 1).getContext('2d');
     HCC.listen();
     // For the page's own checks: the next frame is drawn whole, and what the
     // pictures hold.
     Module.hcRedrawAll = function () { HCC.last = null; HCC.redraw = true; };
+    // The box's pixels as one canvas, as the bands show them.
+    Module.hcSnapshot = function () {
+      var out = HCC.canvasOf(HCC.width, HCC.height), octx = out.getContext('2d');
+      HCC.bands.forEach(function (b) { octx.drawImage(b.canvas, 0, b.y0); });
+      return out;
+    };
     Module.hcCanvasState = function () {
       var made = 0;
       Object.keys(HCC.pictures).forEach(function (id) { if (HCC.pictures[id].raster) made++; });
-      return { pictures: Object.keys(HCC.pictures).length, madeForFirst: HCC.madeForFirst, made: made, bytes: HCC.rasterBytes, budget: HCC.rasterBudget, queued: HCC.queue.length,
+      return { width: HCC.width, height: HCC.height, bands: HCC.bands.length,
+               pictures: Object.keys(HCC.pictures).length, madeForFirst: HCC.madeForFirst, made: made, bytes: HCC.rasterBytes, budget: HCC.rasterBudget, queued: HCC.queue.length,
                decoded: Object.keys(HCC.images).length, whole: HCC.drawn.whole, partly: HCC.drawn.partly };
     };
   },
@@ -594,12 +634,13 @@ var HcCanvasLibrary = {
     var scale = Math.min(vw / displayW, vh / displayH);
     var w = Math.max(1, Math.round(displayW * scale)), h = Math.max(1, Math.round(displayH * scale));
     HCC.width = w; HCC.height = h;
-    c.width = w; c.height = h;
+    HCC.layBands(w, h, dpr);
     c.style.width = w / dpr + 'px';
     c.style.height = h / dpr + 'px';
-    var left = Math.floor((vw - w) / 2) / dpr;
+    // Centred on whole CSS pixels: the bands inside stay on whole device pixels.
+    var left = Math.floor((cssW - w / dpr) / 2);
     c.style.left = left + 'px';
-    c.style.top = Math.floor((vh - h) / 2) / dpr + 'px';
+    c.style.top = Math.floor((cssH - h / dpr) / 2) + 'px';
     HCC.box = { w: displayW, h: displayH, scale: scale };
     HCC.last = null;
     HCC.sideways(cssW, cssH, left + w / dpr);
@@ -612,7 +653,6 @@ var HcCanvasLibrary = {
   },
 
   hc_canvas_draw: function (cmds, count) {
-    var ctx = HCC.ctx;
     var f = HEAPF64.slice(cmds >> 3, (cmds >> 3) + count * 9);
     HCC.frame++;
     var boxes = new Array(count), missing = 0, bitmaps = 0;
@@ -643,25 +683,30 @@ var HcCanvasLibrary = {
     HCC.holdingSince = 0;
     var areas = HCC.dirty(f, count, boxes);
     if (areas) HCC.drawn.partly++; else HCC.drawn.whole++;
-    ctx.save();
-    if (areas) {
+    HCC.bands.forEach(function (b) {
+      // What changed within this band, in the band's own pixels.
+      var mine = areas ? areas.map(function (a) { return [a[0], Math.max(a[1], b.y0), a[2], Math.min(a[3], b.y1)]; })
+                                .filter(function (a) { return a[3] > a[1]; })
+                       : [[0, b.y0, HCC.width, b.y1]];
+      if (!mine.length) return;
+      var ctx = b.ctx;
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.beginPath();
-      areas.forEach(function (a) { ctx.rect(a[0], a[1], a[2] - a[0], a[3] - a[1]); });
+      mine.forEach(function (a) { ctx.rect(a[0], a[1] - b.y0, a[2] - a[0], a[3] - a[1]); });
       ctx.clip();
-    }
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = HCC.background;
-    if (areas) areas.forEach(function (a) { ctx.fillRect(a[0], a[1], a[2] - a[0], a[3] - a[1]); });
-    else ctx.fillRect(0, 0, HCC.width, HCC.height);
-    // Scaled pictures are drawn from bitmaps made near their size: the
-    // cheapest smoothing looks the same.
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'low';
-    for (var k = 0; k < count; k++) {
-      if (boxes[k] && (!areas || HCC.meets(boxes[k], areas))) HCC.paintCommand(ctx, f, k * 9);
-    }
-    ctx.restore();
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = HCC.background;
+      mine.forEach(function (a) { ctx.fillRect(a[0], a[1] - b.y0, a[2] - a[0], a[3] - a[1]); });
+      // Scaled pictures are drawn from bitmaps made near their size: the
+      // cheapest smoothing looks the same.
+      ctx.imageSmoothingEnabled = true;
+      ctx.imageSmoothingQuality = 'low';
+      for (var k = 0; k < count; k++) {
+        if (boxes[k] && HCC.meets(boxes[k], mine)) HCC.paintCommand(ctx, f, k * 9, b.y0);
+      }
+      ctx.restore();
+    });
     HCC.last = { cmds: f, boxes: boxes };
     HCC.fresh = {};
     HCC.changedTexts = {};

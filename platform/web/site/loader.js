@@ -14,7 +14,6 @@
     loading.setAttribute('aria-valuenow', String(done));
   }
   window.Module = {
-    canvas: document.getElementById('game'),
     // Emscripten reports its download as "... (loaded/total)".
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
