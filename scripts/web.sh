@@ -23,6 +23,17 @@ build=build-web
 if [ ! -f "$build/CMakeCache.txt" ]; then
   emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
+
+# The install sheet's screenshots are the game's own headless snapshots at a
+# phone's 640 x 960, made by the desktop build (built here when missing).
+HC_BUILD_TARGET=hungry-critter scripts/setup.sh build
+shots="$build/screenshots"
+rm -rf "$shots" && mkdir -p "$shots/data"
+echo clear_stage=7 > "$shots/data/r509save.txt"
+(cd "$shots" && "$OLDPWD/build/hungry-critter" --headless --seed 1 --data-dir data \
+  --script "$OLDPWD/platform/web/screenshots.txt" >/dev/null)
+rm -rf "$shots/data"
+
 cmake --build "$build" -j"$(nproc)"
 echo "The site is in $build/site/"
 
