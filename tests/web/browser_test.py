@@ -293,8 +293,11 @@ def compare_title(d, reference_png):
 
 
 def site_size():
+    """What a player downloads: the site without the install sheet's screenshots."""
     raw = packed = 0
     for root, _, files in os.walk(SITE):
+        if os.path.relpath(root, SITE).split(os.sep)[0] == 'screenshots':
+            continue
         for f in files:
             blob = open(os.path.join(root, f), 'rb').read()
             raw += len(blob)
