@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a browser. Installs what the web build needs on Debian 12 (only
 # what is missing), then builds the site into build-web/site/, a folder any
-# static web server can serve.
+# static web server can serve. The desktop game, built in build/ on the way,
+# takes the install sheet's screenshots.
 #   scripts/web.sh                 build the site
 #   scripts/web.sh serve [PORT]    build it, then serve it on http://localhost:PORT/ (default 8080)
 #   scripts/web.sh --with-browser  build it, and install the headless browser its test plays in
@@ -25,7 +26,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 
 # The install sheet's screenshots are the game's own headless snapshots at a
-# phone's 640 x 960, made by the desktop build (built here when missing).
+# phone's 640 x 960, taken by the desktop build (brought up to date here).
 HC_BUILD_TARGET=hungry-critter scripts/setup.sh build
 shots="$build/screenshots"
 rm -rf "$shots" && mkdir -p "$shots/data"
