@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a browser. Installs what the web build needs on Debian 12 (only
 # what is missing), then builds the site into build-web/site/, a folder any
-# static web server can serve.
+# static web server can serve. The desktop game, built in build/ on the way,
+# takes the install sheet's screenshots.
 #   scripts/web.sh                 build the site
 #   scripts/web.sh serve [PORT]    build it, then serve it on http://localhost:PORT/ (default 8080)
 #   scripts/web.sh --with-browser  build it, and install the headless browser its test plays in
@@ -23,6 +24,17 @@ build=build-web
 if [ ! -f "$build/CMakeCache.txt" ]; then
   emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
+
+# The install sheet's screenshots are the game's own headless snapshots at a
+# phone's 640 x 960, taken by the desktop build (brought up to date here).
+HC_BUILD_TARGET=hungry-critter scripts/setup.sh build
+shots="$build/screenshots"
+rm -rf "$shots" && mkdir -p "$shots/data"
+echo clear_stage=7 > "$shots/data/r509save.txt"
+(cd "$shots" && "$OLDPWD/build/hungry-critter" --headless --seed 1 --data-dir data \
+  --script "$OLDPWD/platform/web/screenshots.txt" >/dev/null)
+rm -rf "$shots/data"
+
 cmake --build "$build" -j"$(nproc)"
 echo "The site is in $build/site/"
 

@@ -9,7 +9,16 @@ foreach(f hungry-critter.js hungry-critter.wasm hungry-critter.data hc-synth.js 
   file(COPY ${BUILD_OUT}/${f} DESTINATION ${SITE_DIR})
 endforeach()
 
+# The install sheet's screenshots (scripts/web.sh makes them); only the
+# install sheet shows them, so they are not kept for offline play.
+if(EXISTS ${SHOTS}/title.png)
+  file(COPY ${SHOTS}/ DESTINATION ${SITE_DIR}/screenshots FILES_MATCHING PATTERN "*.png")
+else()
+  message(WARNING "No screenshots in ${SHOTS}: scripts/web.sh makes them; the manifest names them")
+endif()
+
 file(GLOB_RECURSE files RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
+list(FILTER files EXCLUDE REGEX "^screenshots/")
 list(SORT files)
 set(list "")
 set(all "")

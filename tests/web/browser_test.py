@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """The game in headless Chromium, as a player on a desktop browser and on a
 phone would meet it: the page loads and draws the title as the desktop game
-does, taps clear stage 1, a reload keeps the progress, a phone-sized touch
-screen plays the same, and the page starts again with the server gone.
+does, taps clear stage 1, a reload keeps the progress, the progress's second
+copy brings back a cleared localStorage, a phone-sized touch screen plays the
+same, a phone whose storage refuses the save is told so and saved once it
+works again, the page starts again with the server gone, and the app listing
+(the manifest, its icons and screenshots) passes the browser's checks.
 
 Usage: browser_test.py SITE_DIR DESKTOP_BINARY
 Exit status 77 when the browser or its driver is not installed (skipped)."""
@@ -129,6 +132,123 @@ def tap(d, x, y, touch):
                               {'type': kind, 'x': cx, 'y': cy, 'button': 'left', 'clickCount': 1})
 
 
+def keeping(info):
+    """How the page says it keeps the progress (the debug JSON's persistence)."""
+    return (info or {}).get('persistence') or {}
+
+
+def hide_and_show(d, seconds=1.5):
+    """Another tab in front, then the game's again."""
+    game = d.current_window_handle
+    d.switch_to.new_window('tab')
+    time.sleep(seconds)
+    d.close()
+    d.switch_to.window(game)
+
+
+def stored(d):
+    return d.execute_script('return localStorage.getItem("hungry-critter/r509save")')
+
+
+def second_copy(d):
+    """The progress's copy in IndexedDB, or None."""
+    return d.execute_async_script('''
+        var done = arguments[arguments.length - 1], req = indexedDB.open('hungry-critter');
+        req.onerror = function () { done(null); };
+        req.onsuccess = function () {
+          var db = req.result;
+          if (!db.objectStoreNames.contains('stores')) { db.close(); done(null); return; }
+          var get = db.transaction('stores').objectStore('stores').get('hungry-critter/r509save');
+          get.onsuccess = function () { db.close(); done(get.result ? get.result.text : null); };
+          get.onerror = function () { db.close(); done(null); };
+        };''')
+
+
+def notice(d):
+    """The store's message on screen, once it has faded in; None before."""
+    return d.execute_script(
+        'var e = document.getElementById("hc-notice"); if (!e) return null;'
+        'var s = getComputedStyle(e), r = e.getBoundingClientRect();'
+        'if (+s.opacity < 1) return null;'
+        'return {text: e.innerText, kind: e.getAttribute("data-kind"), events: s.pointerEvents,'
+        ' box: [r.left, r.top, r.right, r.bottom], view: [innerWidth, innerHeight]};')
+
+
+def wait_notice(d, kind, seconds=10):
+    end = time.time() + seconds
+    while time.time() < end:
+        n = notice(d)
+        if n and n['kind'] == kind:
+            return n
+        time.sleep(0.05)
+    return notice(d)
+
+
+# A browser whose storage is full: every localStorage write throws, as Safari's
+# and Chromium's do at the quota, until the page lets writes through again.
+REFUSING_STORAGE = '''
+(function () {
+  var setItem = Storage.prototype.setItem;
+  window.hcStorageRefused = true;
+  Storage.prototype.setItem = function (k, v) {
+    if (window.hcStorageRefused) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    return setItem.call(this, k, v);
+  };
+})();'''
+
+
+def check_manifest(d, server):
+    """The listing the install sheet shows, checked as the browser checks it."""
+    listing = d.execute_cdp_cmd('Page.getAppManifest', {})
+    check(listing.get('errors') == [], 'the manifest parses without a fault (%s)' % listing.get('errors'))
+    errors = d.execute_cdp_cmd('Page.getInstallabilityErrors', {}).get('installabilityErrors')
+    check(errors == [], 'the browser finds the page installable (%s)' % errors)
+    app = d.execute_cdp_cmd('Page.getAppId', {}).get('appId')
+    check(app == server.url + 'hungry-critter', 'the app keeps its own id wherever the site lies (%s)' % app)
+    m = json.loads(listing.get('data') or '{}')
+    japanese = lambda t: isinstance(t, str) and any('\u3040' <= ch <= '\u30ff' for ch in t)
+    english = lambda t: isinstance(t, str) and t.isascii() and len(t) > 3
+    title = [o.get('text') for o in walk(desktop('tick 3\ndump r509\n')[0])]
+    for what, ok in [
+        ('lang and dir match the texts', m.get('lang') == 'ja' and m.get('dir') == 'ltr'),
+        ('the name and description are Japanese', japanese(m.get('name')) and japanese(m.get('description'))),
+        ('the English name and description for the platforms that take them',
+         all(english((m.get(k + '_localized') or {}).get('en')) for k in ('name', 'short_name', 'description'))),
+        ('the short name is one the title screen shows, at most 12 characters',
+         m.get('short_name') in title and len(m.get('short_name', '')) <= 12),
+        ('the categories name games', 'games' in (m.get('categories') or [])),
+        ('the icons are there as before', sorted((i.get('sizes'), i.get('purpose', 'any')) for i in m.get('icons', []))
+         == [('192x192', 'any'), ('512x512', 'any'), ('512x512', 'maskable')])]:
+        check(ok, 'manifest: ' + what)
+    # Every picture it names, as the browser decodes it.
+    pictures = d.execute_async_script('''
+        var done = arguments[arguments.length - 1], list = arguments[0], out = [];
+        list.forEach(function (src, i) {
+          var img = new Image();
+          img.onload = function () { out[i] = [img.naturalWidth, img.naturalHeight]; if (out.filter(Boolean).length === list.length) done(out); };
+          img.onerror = function () { out[i] = [0, 0]; if (out.filter(Boolean).length === list.length) done(out); };
+          img.src = src;
+        });''', [p['src'] for p in m.get('icons', []) + m.get('screenshots', [])])
+    for p, (w, h) in zip(m.get('icons', []) + m.get('screenshots', []), pictures):
+        check(p.get('sizes') == '%dx%d' % (w, h), 'manifest: %s is %dx%d as it says (%s)' % (p['src'], w, h, p.get('sizes')))
+    shots = m.get('screenshots', [])
+    sizes = {p.get('sizes') for p in shots}
+    check(len(shots) >= 2, 'manifest: %d screenshots' % len(shots))
+    # Chromium's rules for the install sheet: 320 to 3840 pixels a side, the
+    # long side at most 2.3 times the short, one aspect ratio per form factor.
+    check(all(p.get('form_factor') == 'narrow' and p.get('type') == 'image/png' and japanese(p.get('label'))
+              for p in shots), 'manifest: the screenshots are phone-shaped PNGs with a Japanese label')
+    check(len(sizes) == 1 and all(320 <= min(w, h) and max(w, h) <= 3840 and max(w, h) <= 2.3 * min(w, h)
+                                  for w, h in pictures[len(m.get('icons', [])):]),
+          'manifest: the screenshots fit the install sheet\'s rules (%s)' % sorted(sizes))
+
+
+def walk(node):
+    yield node
+    for c in node.get('children', []):
+        yield from walk(c)
+
+
 def stage1_points():
     script = 'tick 3\n' + ''.join('bounds %s\ntap %s\ntick 2\n' % (p, p) for p in STAGE1)
     return [(b['x'] + b['w'] / 2, b['y'] + b['h'] / 2) for b in desktop(script) if 'w' in b]
@@ -199,8 +319,11 @@ def compare_screen(d):
 
 
 def site_size():
+    """What a player downloads: the site without the install sheet's screenshots."""
     raw = packed = 0
     for root, _, files in os.walk(SITE):
+        if os.path.relpath(root, SITE).split(os.sep)[0] == 'screenshots':
+            continue
         for f in files:
             blob = open(os.path.join(root, f), 'rb').read()
             raw += len(blob)
@@ -253,7 +376,9 @@ def main():
             rate = (f1 - f0) / ((t1 - t0) / 1000)
             check(abs(rate - 30) < 1.5, 'the game runs 30 frames a second of real time (%.2f)' % rate)
 
+            check_manifest(d, server)
             before = debug(d)['audio']
+            check(keeping(debug(d)).get('asked') is False, 'persistent storage is not asked for at boot')
             info = clear_stage1(d, points, False)
             state = info['state']
             check(state['clear_stage'] == 1 and state['screen'] == 'stage', 'mouse taps clear stage 1')
@@ -265,11 +390,7 @@ def main():
             print('      frame loop on stage 1: %s' % json.dumps(loop))
             # Another tab in front hides the game: it falls silent and stops.
             shown = debug(d)
-            game = d.current_window_handle
-            d.switch_to.new_window('tab')
-            time.sleep(1.5)
-            d.close()
-            d.switch_to.window(game)
+            hide_and_show(d)
             hidden_frames = debug(d)['frame_count'] - shown['frame_count']
             back = wait_for(d, 'the game runs again once shown', lambda i: i['frame_count'] > shown['frame_count'] + 30)
             check(back['loop']['deactivations'] == shown['loop']['deactivations'] + 1
@@ -277,11 +398,24 @@ def main():
                   'hiding and showing the page deactivate and activate the game once each')
             check(hidden_frames < 15, 'no game frames while hidden (%d in the 1.5 s away)' % hidden_frames)
             check(back['state']['volume'] == 1, 'shown again, the sound is back')
-            stored = d.execute_script('return localStorage.getItem("hungry-critter/r509save")')
-            check(stored == 'clear_stage=1\n', 'the progress is in the store (%r)' % stored)
+            check(stored(d) == 'clear_stage=1\n', 'the progress is in the store (%r)' % stored(d))
+            kept = keeping(wait_for(d, 'the browser answers the ask for persistent storage',
+                                    lambda i: keeping(i).get('granted') is not None, seconds=5))
+            print('      persistence after the first clear: %s' % json.dumps(kept))
+            check(kept.get('asked') and kept.get('granted') is False, 'the first clear asks for persistent storage'
+                  ' (this browser, never installed or bookmarked, says no)')
+            check(second_copy(d) == 'clear_stage=1\n', 'the progress has its second copy (%r)' % second_copy(d))
             d.refresh()
             info = wait_for(d, 'the reloaded page shows the title', lambda i: i['state']['screen'] == 'title')
             check(info['state']['clear_stage'] == 1, 'a reload keeps the progress')
+            check(keeping(info).get('restored') is False, 'with both copies whole nothing is put back')
+            # The player (or the browser) clears localStorage alone.
+            d.execute_script('localStorage.clear()')
+            d.refresh()
+            info = wait_for(d, 'the page starts without localStorage', lambda i: i['state']['screen'] == 'title')
+            check(info['state']['clear_stage'] == 1 and keeping(info).get('restored'),
+                  'the second copy keeps the progress when localStorage is cleared')
+            check(stored(d) == 'clear_stage=1\n', 'and puts it back into localStorage (%r)' % stored(d))
             time.sleep(3)
             loop = debug(d)['loop']
             print('      frame loop on the title: %s' % json.dumps(loop))
@@ -331,6 +465,37 @@ def main():
             d.refresh()
             info = wait_for(d, 'the page starts offline', lambda i: i['state']['screen'] == 'title')
             check(info['state']['clear_stage'] == 1, 'offline, the progress is still there')
+        finally:
+            d.quit()
+
+        # A phone whose storage refuses the save: the player is told, the
+        # progress stays, and it is saved once the storage takes it again.
+        d = browser(os.path.join(tmp, 'full'), 390, 844, 3, True)
+        try:
+            d.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': REFUSING_STORAGE})
+            # This time the browser agrees to keep the site's storage.
+            d.execute_cdp_cmd('Browser.grantPermissions', {'permissions': ['durableStorage']})
+            server = Server(SITE)
+            d.get(server.url)
+            info = clear_stage1(d, points, True)
+            said = wait_notice(d, 'refused')
+            print('      on screen: %s' % json.dumps(said, ensure_ascii=False))
+            check(said and 'ほぞんできませんでした' in said['text'], 'a refused save is said on screen')
+            check(said and said['events'] == 'none' and 0 <= said['box'][0] and said['box'][2] <= said['view'][0]
+                  and said['box'][3] <= said['view'][1], 'the message lies on screen and lets taps through')
+            kept = debug(d)
+            check(kept['state']['clear_stage'] == 1 and keeping(kept).get('unsaved') and stored(d) is None,
+                  'the refused progress is kept in memory')
+            asked = keeping(wait_for(d, 'the browser answers the ask for persistent storage',
+                                     lambda i: keeping(i).get('granted') is not None, seconds=5))
+            check(asked.get('granted') is True, 'a browser that grants persistent storage is recorded so')
+            d.execute_script('window.hcStorageRefused = false')
+            hide_and_show(d, 0.5)
+            check(stored(d) == 'clear_stage=1\n' and keeping(debug(d)).get('unsaved') is False,
+                  'hidden once the storage works, the page saves it (%r)' % stored(d))
+            said = wait_notice(d, 'saved')
+            check(said and said['text'] == 'きろくを ほぞんしました', 'and says it is saved (%s)' % (said and said['text']))
+            server.stop()
         finally:
             d.quit()
 

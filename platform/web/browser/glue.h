@@ -30,7 +30,12 @@ void hc_audio_ambient();
 
 // Store, network, links and device (services.js).
 char* hc_store_read(const char* key);
-int hc_store_write(const char* key, const char* text);
+char* hc_store_write(const char* key, const char* text);  // nullptr once stored, else why not
+char* hc_store_copy_read(const char* key);  // the IndexedDB copy, as read before main() or written since
+void hc_store_copy_write(const char* key, const char* text);  // lands later, or not at all
+void hc_store_persist();  // asks the browser once to keep the site's storage
+void hc_store_notice(const char* text, int refused);  // a line on screen for the player
+char* hc_store_state();  // JSON: the persistence asked and granted, the copy's reads and writes
 void hc_http_get(int id, const char* url, double headersMs, double totalMs, double maxBytes);
 void hc_http_cancel(int id);
 void hc_open_url(const char* url);

@@ -148,6 +148,8 @@ EMSCRIPTEN_KEEPALIVE void hc_visibility(int visible) {
         ++g->stats.deactivations;
         g->clock.pause();
         g->game->deactivate();
+        // A clear the browser refused to store gets another try: the page may not come back.
+        if (auto* clip = g->game->gameClip()) clip->progress.flush();
     }
 }
 
@@ -182,6 +184,8 @@ EMSCRIPTEN_KEEPALIVE const char* hc_debug_json() {
                  {"median_ms", g->stats.percentile(0.5)}, {"p99_ms", g->stats.percentile(0.99)},
                  {"activations", g->stats.activations}, {"deactivations", g->stats.deactivations}};
     j["audio"] = nlohmann::json::parse(audioState(), nullptr, false);
+    j["persistence"] = nlohmann::json::parse(g->store.stateJson());
+    if (auto* clip = g->game->gameClip()) j["persistence"]["unsaved"] = clip->progress.unsaved();
     g->reply = j.dump();
     return g->reply.c_str();
 }
@@ -193,6 +197,7 @@ int main() {
     try {
         g->assets = std::make_unique<app::Assets>(kAssetDir);
         const context::Settings settings = app::loadSettings(std::string(kAssetDir) + "/settings.json");
+        g->store.useEnglishTexts(settings.english());
         g->ads = std::make_unique<platform::SimAdService>(nullptr, g->assets->library);
         const auto seed =
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -1,11 +1,15 @@
 #include "platform/web/browser/web_platform.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/file_store.h"
 #include "platform/web/browser/glue.h"
 #include "platform/web/device_facts.h"
+#include "platform/web/store_copies.h"
 
 namespace hc::platform::web {
 
@@ -50,28 +54,70 @@ std::optional<std::map<std::string, std::string>> WebStore::read(const std::stri
         error_ = "'" + store + "' is not a store name";
         return std::nullopt;
     }
-    char* text = hc_store_read(storageKey(store).c_str());
-    if (!text) return std::nullopt;  // a first visit, or storage refused
-    std::string data = take(text);
-    if (data.size() > kMaxStoreFileBytes) {
-        error_ = "the stored progress is larger than " + std::to_string(kMaxStoreFileBytes) + " bytes";
-        return std::nullopt;
+    const std::string key = storageKey(store);
+    // Read whatever its size: the text is in memory already, and reading it
+    // as nothing would let the next clear write a lower progress over it.
+    char* localText = hc_store_read(key.c_str());
+    char* copyText = hc_store_copy_read(key.c_str());
+    if (!localText && !copyText) return std::nullopt;  // a first visit, or storage refused
+    const bool hadLocal = localText != nullptr, hadCopy = copyText != nullptr;
+    const StoreValues local = readStoreCopy(take(localText)), copy = readStoreCopy(take(copyText));
+    StoreValues both = joinStoreCopies(local, copy);
+    if (const auto text = storeText(both)) {
+        if (!hadLocal || local != both) {
+            std::unique_ptr<char, FreeDeleter> why(hc_store_write(key.c_str(), text->c_str()));
+            if (!why) restored_ = true;
+        }
+        if (!hadCopy || copy != both) hc_store_copy_write(key.c_str(), text->c_str());
     }
-    return parseStoreText(data);
+    return both;
 }
 
 bool WebStore::write(const std::string& store, const std::map<std::string, std::string>& values) {
     error_.clear();
+    ++writes_;
     const auto text = storeText(values);
     if (!safeStoreName(store) || !text) {
         error_ = "'" + store + "' cannot be stored";
         return false;
     }
-    if (hc_store_write(storageKey(store).c_str(), text->c_str()) != 1) {
-        error_ = "the browser refused to store '" + store + "' (storage full or disabled)";
+    // Asked at the first clear, not at boot: browsers grant it to a site the
+    // player has used, and some ask the player.
+    if (!asked_) {
+        asked_ = true;
+        hc_store_persist();
+    }
+    const std::string key = storageKey(store);
+    hc_store_copy_write(key.c_str(), text->c_str());
+    if (char* why = hc_store_write(key.c_str(), text->c_str())) {
+        ++refusals_;
+        error_ = "the browser refused to store '" + store + "' (" + take(why) + ": storage full or turned off)";
+        std::fprintf(stderr,
+                     "hungry-critter: the progress could not be saved: %s (it is kept and saved at the next clear "
+                     "or when the page is hidden)\n",
+                     error_.c_str());
+        hc_store_notice(english_ ? "Your progress could not be saved\nThe game tries again at the next clear"
+                                 : "きろくを ほぞんできませんでした\nつぎの クリアで もういちど ほぞんします",
+                        1);
+        refused_ = true;
         return false;
     }
+    if (refused_) {
+        refused_ = false;
+        hc_store_notice(english_ ? "Your progress is saved" : "きろくを ほぞんしました", 0);
+    }
     return true;
+}
+
+std::string WebStore::stateJson() const {
+    auto j = nlohmann::json::parse(take(hc_store_state()), nullptr, false);
+    if (!j.is_object()) j = nlohmann::json::object();
+    j["writes"] = writes_;
+    j["refused"] = refusals_;
+    j["refused_last"] = refused_;
+    j["restored"] = restored_;
+    j["error"] = error_;
+    return j.dump();
 }
 
 int WebHttp::get(const std::string& url, Done done) {

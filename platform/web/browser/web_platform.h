@@ -31,15 +31,28 @@ private:
     double volume_ = 1;
 };
 
-// One localStorage entry per store, holding the desktop file's text.
+// Each store twice, holding the desktop file's text: a localStorage entry,
+// written at once, and a copy in IndexedDB, written as the browser gets to
+// it. A read joins the two (the higher progress wins) and puts back what
+// one of them lost. A write that localStorage refuses fails and is said on
+// screen; the first write asks the browser to keep the site's storage.
 class WebStore : public Store {
 public:
     std::optional<std::map<std::string, std::string>> read(const std::string& store) override;
     bool write(const std::string& store, const std::map<std::string, std::string>& values) override;
     std::string lastError() const override { return error_; }
+    // The text set of the player's messages.
+    void useEnglishTexts(bool english) { english_ = english; }
+    // How safely the progress is kept, as JSON, for the page's checks.
+    std::string stateJson() const;
 
 private:
     std::string error_;
+    bool english_ = false;
+    bool asked_ = false;     // the browser was asked to keep the storage
+    bool refused_ = false;   // the last write was refused, and the player told
+    bool restored_ = false;  // a read put back what one copy had lost
+    long writes_ = 0, refusals_ = 0;
 };
 
 struct WebHttpOptions {
