@@ -47,8 +47,10 @@ void InfoPanel::iteminfo_open(bool run) {
 
 void InfoPanel::iteminfo_down() {
     sound_.seclick_se();
-    owner_.child("iteminfo").visible = false;
+    close();
 }
+
+void InfoPanel::close() { owner_.child("iteminfo").visible = false; }
 
 void InfoPanel::describe(engine::FieldSink& out) const {
     out.field("iteminfo_scale_base", iteminfo_scale_base);

@@ -26,6 +26,8 @@ public:
     // One tick of the zoom-in when `run`.
     void iteminfo_open(bool run);
     void iteminfo_down();
+    // Hides the panel without a sound (a stage entered straight from an overlay).
+    void close();
 
     void describe(engine::FieldSink& out) const;
 

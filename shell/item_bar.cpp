@@ -60,12 +60,21 @@ void ItemBar::slot_down(int slot) {
     item_s = slot;
 }
 
+bool ItemBar::barShown() const {
+    const auto* frame = owner_.find("itemframe");
+    return frame && frame->visible;
+}
+
 void ItemBar::it_visible_ef() {
+    // Once play has ended the bar's picture is hidden; an item picked up
+    // after that (a press that needs no item) must not float over the
+    // overlay without its bar.
+    const bool shown = barShown();
     for (int i = 0; i < kSlotCount; ++i) {
         auto* slot = owner_.findAs<engine::Clip>("item_mc" + std::to_string(i));
         if (!slot) continue;
         const ItemRef& rec = itemh_arr[static_cast<std::size_t>(i)];
-        if (!rec) {
+        if (!rec || !shown) {
             slot->visible = false;
         } else {
             slot->visible = true;
@@ -76,6 +85,7 @@ void ItemBar::it_visible_ef() {
 
 void ItemBar::it_select_ef() {
     auto& marker = owner_.child("icon_select");
+    marker.visible = barShown();
     if (item_s <= -1) {
         marker.x = 1700;
         marker.y = 1700;

@@ -52,6 +52,8 @@ private:
     engine::Clip& owner_;
     services::SoundControl& sound_;
     InfoPanel& panel_;
+    // Whether the bar's picture shows: its slots and marker are drawn only then.
+    bool barShown() const;
     void buildCatalogue(const std::vector<ItemDef>& items);
 };
 

@@ -143,6 +143,9 @@ void R509::setup() {
 void R509::stageFrame(int stage) {
     stop();
     stage_num = stage;
+    // "Next" enters a stage without the setup frame: a panel left open at
+    // the feed would still show the last stage's item.
+    panel.close();
     game_start();
     stnum_text();
 }

@@ -170,5 +170,70 @@ INSTANTIATE_TEST_SUITE_P(Overlays, LeavingTwoFailures,
                                            LeaveCase{"retry_cl", "stage", shell::stageFrameOf(6), "r509/st001mc/chara/cl_1",
                                                      "r509/st001mc/chara/cl_1"}));
 
+// A tap that must land on what it aims at.
+::testing::AssertionResult lands(GameFixture& f, const std::string& path) {
+    auto* obj = f.at(path);
+    if (!obj) return ::testing::AssertionFailure() << "nothing at " << path;
+    const std::string want = obj->path(), got = f.tap(path);
+    if (got == want) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "tap " << path << " hit '" << got << "'";
+}
+
+// Stage 1 played to its feed with real taps: the basket's close-up still
+// open, the fresh banana in slot 0 (the rotten one left in the basket).
+void feedTheFreshBanana(GameFixture& f, bool panelOpen) {
+    f.toStage(1);
+    f.tick();
+    const std::string basket = "r509/st001mc/@st001_01_124";
+    ASSERT_TRUE(lands(f, basket + "/cl_1"));
+    ASSERT_TRUE(lands(f, basket + "/cl_2_2"));
+    f.tick();
+    ASSERT_TRUE(lands(f, "r509/item_mc0"));
+    if (panelOpen) {
+        f.tap("r509/item_mc0");
+        f.tick(6);
+        ASSERT_TRUE(f.at("r509/iteminfo")->visible);
+    }
+    const std::string critter = "r509/st001mc/@st001_03_125/cl_1";
+    ASSERT_TRUE(lands(f, critter));
+    ASSERT_FALSE(f.at("r509/itemframe")->visible);
+}
+
+TEST(Overlays, NextEntersTheStageWithTheInfoPanelClosed) {
+    GameFixture f;
+    ASSERT_NO_FATAL_FAILURE(feedTheFreshBanana(f, true));
+    f.tick(30 * 5);
+    ASSERT_NE(f.at("r509/@GameClear"), nullptr);
+    f.tick(12);
+    EXPECT_TRUE(f.at("r509/iteminfo")->visible) << "left open over the overlay, as the player left it";
+    EXPECT_TRUE(lands(f, "r509/@GameClear/next_cl"));
+    ASSERT_EQ(f.g().stage_num, 2);
+    EXPECT_FALSE(f.at("r509/iteminfo")->visible);
+    f.tick();
+    EXPECT_FALSE(f.at("r509/iteminfo")->visible);
+}
+
+TEST(Overlays, AnItemPickedUpAfterPlayEndedIsNotDrawnWithoutItsBar) {
+    GameFixture f;
+    ASSERT_NO_FATAL_FAILURE(feedTheFreshBanana(f, false));
+    // The basket's close-up needs no item, so it still acts.
+    const std::string rotten = "r509/st001mc/@st001_01_124/cl_2_1";
+    ASSERT_TRUE(lands(f, rotten));
+    EXPECT_EQ(f.g().itemh_arr[0]->id, 1);
+    for (int t = 0; t < 30 * 5; ++t) {
+        f.tick();
+        ASSERT_FALSE(f.at("r509/item_mc0")->visible) << "tick " << t;
+        ASSERT_FALSE(f.at("r509/icon_select")->visible) << "tick " << t;
+    }
+    ASSERT_NE(f.at("r509/@GameClear"), nullptr);
+    // The next stage shows its bar, slots and marker again.
+    f.tick(12);
+    f.tap("r509/@GameClear/next_cl");
+    f.g().itemh_arr[0] = f.g().record(5);
+    f.tick();
+    EXPECT_TRUE(f.at("r509/item_mc0")->visible);
+    EXPECT_TRUE(f.at("r509/icon_select")->visible);
+}
+
 }  // namespace
 }  // namespace hc::test
