@@ -352,6 +352,38 @@ TEST(Stage17, TheCupRunGivesTheBallBackForAnotherRoute) {
     EXPECT_NE(p.f.at(kBoxRun), nullptr);
 }
 
+// The switches flip at any time, also while a run rolls the ball over them:
+// every point of a switch's press area reaches the switch in every frame of
+// every run that the view rests on their page (the arrows lie over a page
+// while it slides).
+TEST_P(Routes, TheRollingBallLeavesTheSwitchesPressable) {
+    const RouteCase& c = GetParam();
+    Play p(17);
+    p.page(2);
+    ASSERT_NO_FATAL_FAILURE(letGo(p, c.upper, c.lower));
+    int checked = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+        const bool resting = p.at(kStage).x == -320;
+        for (const char* name : {"corn1", "corn2"}) {
+            if (!resting) break;
+            const std::string area = kStage + "/" + name + (switchOn(p, name) ? "/cl_2" : "/cl_1");
+            const engine::Rect r = p.at(area).worldBounds();
+            // A grid inside the ellipse's inscribed square.
+            const double half = r.w / 2 / 1.5;
+            for (int i = -2; i <= 2; ++i)
+                for (int j = -2; j <= 2; ++j) {
+                    const double x = r.x + r.w / 2 + half * i / 2, y = r.y + r.h / 2 + half * j / 2;
+                    auto* hit = p.f.game->runtime().hitTest(x, y);
+                    ++checked;
+                    ASSERT_EQ(hit ? hit->path() : "", area) << "frame " << frame << " at " << x << "," << y;
+                }
+        }
+        if (frame == 4) p.tap(kStage + "/corn2/cl_" + std::string(switchOn(p, "corn2") ? "2" : "1"));
+        p.f.tick();
+    }
+    EXPECT_GT(checked, 100);
+}
+
 TEST(Stage17, TheFunnelWantsTheBallOnly) {
     Play p(17);
     p.page(2);
