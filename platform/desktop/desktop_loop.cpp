@@ -434,17 +434,7 @@ int Loop::run() {
     while (running_) {
         Uint64 mark = SDL_GetPerformanceCounter();
         const auto uploadsBefore = drawer_->uploadCount();
-        // While a new screen waits for its pictures, input waits too: a tap
-        // would land on a screen the player has not seen.
-        if (holding_) SDL_PumpEvents();
-        else
-            while (running_ && SDL_PollEvent(&e)) handle(e);
-        if (!running_) break;
-        if (hooks_.idle) hooks_.idle();
-
         Uint64 now = SDL_GetPerformanceCounter();
-        cost.otherMs += msSince(mark);
-        mark = now;
         int steps = 0;
         if (holding_) next = now;  // no catching up on the wait
         while (!holding_ && now >= next && steps < kMaxCatchUpFrames && running_) {
@@ -455,8 +445,20 @@ int Loop::run() {
         }
         if (now >= next) next = now + step;  // too far behind: drop, do not race
         const bool drawTurn = steps > 0 || holding_;
+        (drawTurn ? cost.tickDrawMs : cost.otherMs) += msSince(mark);
+        mark = SDL_GetPerformanceCounter();
+        // Input comes in after the step and before the draw, as in headless
+        // play: a frame that a press enters is drawn before the next step
+        // moves it on. While a new screen waits for its pictures, input waits
+        // too: a tap would land on a screen the player has not seen.
+        if (holding_) {
+            SDL_PumpEvents();
+        } else if (steps > 0) {
+            while (running_ && SDL_PollEvent(&e)) handle(e);
+            if (hooks_.idle) hooks_.idle();
+        }
+        cost.otherMs += msSince(mark);
         if (drawTurn) {
-            cost.tickDrawMs += msSince(mark);
             cost.steps += steps;
             updateRasterScale();
             mark = SDL_GetPerformanceCounter();

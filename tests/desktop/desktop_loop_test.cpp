@@ -131,6 +131,29 @@ TEST_F(DesktopLoopTest, OnePointerInDisplayUnits) {
     EXPECT_EQ(log_, (std::vector<std::string>{"down 160,240", "up 165,245", "down 160,120", "up 320,480"}));
 }
 
+// The press comes in after the step, as in headless play (`tick` then
+// `tap`): what it changes is drawn before the next step moves the game on,
+// and it still lands after the same number of frames.
+TEST_F(DesktopLoopTest, WhatAPressChangesIsDrawnBeforeTheNextStep) {
+    options_.quitAfterFrames = 4;
+    int pressedAfter = 0, releasedAfter = 0;
+    std::vector<std::string> drawn;
+    onFrame_ = [](int frame) {
+        if (frame == 1) push(mouse(SDL_MOUSEBUTTONDOWN, 320, 480));
+        if (frame == 2) push(mouse(SDL_MOUSEBUTTONUP, 320, 480));
+    };
+    hooks_.pointerDown = [&](double, double) { pressedAfter = frames_; };
+    hooks_.pointerUp = [&](double, double) { releasedAfter = frames_; };
+    hooks_.drawList = [&]() -> const engine::DrawList& {
+        drawn.push_back(std::to_string(frames_) + (pressedAfter ? " down" : "") + (releasedAfter ? " up" : ""));
+        return list_;
+    };
+    EXPECT_EQ(runDesktop(options_, hooks_), 0);
+    EXPECT_EQ(pressedAfter, 1);
+    EXPECT_EQ(releasedAfter, 2);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"1 down", "2 down up", "3 down up", "4 down up"}));
+}
+
 TEST_F(DesktopLoopTest, EachActivityChangeIsDeliveredOnce) {
     options_.quitAfterFrames = 3;
     onFrame_ = [](int frame) {
