@@ -1,5 +1,6 @@
 #include "app/data_dir.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace hc::app {
@@ -17,6 +18,13 @@ std::optional<std::string> findDataDir(const std::vector<std::string>& candidate
         if (fs::is_regular_file(fs::path(dir) / "items.json", ec)) return dir;
     }
     return std::nullopt;
+}
+
+bool dropInvalidXdgDataHome() {
+    const char* v = std::getenv("XDG_DATA_HOME");
+    if (!v || v[0] == '/') return false;
+    ::unsetenv("XDG_DATA_HOME");
+    return true;
 }
 
 }  // namespace hc::app

@@ -16,4 +16,10 @@ std::vector<std::string> dataDirCandidates(const std::string& binDir, const std:
 // The first candidate that holds the item table, or nothing.
 std::optional<std::string> findDataDir(const std::vector<std::string>& candidates);
 
+// The XDG rules count an empty or relative XDG_DATA_HOME as unset (the
+// preference folder then lies under ~/.local/share); SDL would take it as it
+// stands and put the progress at the root of the file system. Unsets such a
+// value before the preference folder is asked for; true when it did.
+bool dropInvalidXdgDataHome();
+
 }  // namespace hc::app

@@ -35,6 +35,7 @@ namespace hc::app {
 namespace {
 
 std::string defaultDataDir() {
+    dropInvalidXdgDataHome();
     char* p = SDL_GetPrefPath("HungryCritter", "hungry-critter");
     if (!p) return ".";
     std::string s = p;
