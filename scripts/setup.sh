@@ -13,7 +13,7 @@ packages=(
   fonts-noto-cjk fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl python3 ca-certificates
-  xvfb xauth xdotool x11-apps evilwm time
+  xvfb xauth xdotool x11-apps x11-utils evilwm time
   desktop-file-utils appstream-util
 )
 # --packages-only [extra packages...]: install what is missing and stop there.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/desktop/fonts.h"
@@ -185,6 +186,8 @@ public:
 
 private:
     void openWindow();
+    // Places the window again once its frame is known, so the frame fits too.
+    void settlePlace();
     void makeDrawer(double scale, bool check);
     void handle(const SDL_Event& e);
     void pointer(bool down, Pointer::Source source, SDL_FingerID finger, double px, double py);
@@ -212,6 +215,13 @@ private:
     Pointer pointer_;
     Activity activity_;
     double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    // The first placing, until the window's frame is known.
+    struct Placing {
+        int w, h;
+        ScreenRect usable;
+        Uint32 since;
+    };
+    std::optional<Placing> placing_;
     Uint64 holdSince_ = 0;  // when the screen began waiting for its pictures
     bool holding_ = false;  // the game waits too, so that no step goes unseen
 };
@@ -221,14 +231,26 @@ void Loop::openWindow() {
     int w = options_.width, h = options_.height;
     bool fullscreen = options_.fullscreen;
     readWindowFile(file, w, h, fullscreen);
-    windowedW_ = w;
-    windowedH_ = h;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // The window and its frame fit in what the display leaves free of its
+    // panels: a 640x960 window on a 768-pixel screen would hide the item bar.
+    SDL_Rect usable{};
+    const bool knowsScreen = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const ScreenRect screen{usable.x, usable.y, usable.w, usable.h};
+    ScreenRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
+    if (knowsScreen) place = placeWindow(w, h, screen, {}, kMinWindowW, kMinWindowH);
+    windowedW_ = place.w;
+    windowedH_ = place.h;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_.reset(SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+    window_.reset(SDL_CreateWindow(options_.title.c_str(), place.x, place.y, place.w, place.h, flags));
     if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_.get(), kMinWindowW, kMinWindowH);
     setIcon(window_.get(), options_.iconSvg);
+    SDL_ShowWindow(window_.get());
+    if (knowsScreen && !fullscreen) {
+        placing_ = Placing{w, h, screen, SDL_GetTicks()};
+        settlePlace();
+    }
 
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool chosen = asked && *asked;
@@ -244,6 +266,27 @@ void Loop::openWindow() {
     }
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
+}
+
+void Loop::settlePlace() {
+    if (!placing_) return;
+    // The window manager tells the frame's size some time after the window
+    // shows; without a frame by then there is none.
+    constexpr Uint32 kFrameWaitMs = 1000;
+    FrameSize f;
+    if (SDL_GetWindowBordersSize(window_.get(), &f.top, &f.left, &f.bottom, &f.right) == 0 &&
+        (f.top || f.left || f.bottom || f.right)) {
+        const ScreenRect r = placeWindow(placing_->w, placing_->h, placing_->usable, f, kMinWindowW, kMinWindowH);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_.get(), &w, &h);
+        if (r.w != w || r.h != h) SDL_SetWindowSize(window_.get(), r.w, r.h);
+        SDL_SetWindowPosition(window_.get(), r.x, r.y);
+        windowedW_ = r.w;
+        windowedH_ = r.h;
+        placing_.reset();
+    } else if (SDL_GetTicks() - placing_->since > kFrameWaitMs) {
+        placing_.reset();
+    }
 }
 
 void Loop::makeDrawer(double scale, bool check) {
@@ -457,6 +500,7 @@ int Loop::run() {
             while (running_ && SDL_PollEvent(&e)) handle(e);
             if (hooks_.idle) hooks_.idle();
         }
+        settlePlace();
         cost.otherMs += msSince(mark);
         if (drawTurn) {
             cost.steps += steps;
@@ -507,6 +551,20 @@ Letterbox fitDisplay(int outW, int outH) {
     b.offsetX = std::floor((outW - kDisplayWidth * b.scale) / 2);
     b.offsetY = std::floor((outH - kDisplayHeight * b.scale) / 2);
     return b;
+}
+
+ScreenRect placeWindow(int w, int h, const ScreenRect& usable, const FrameSize& frame, int minW, int minH) {
+    const int roomW = usable.w - frame.left - frame.right, roomH = usable.h - frame.top - frame.bottom;
+    ScreenRect r{0, 0, std::max(w, 1), std::max(h, 1)};
+    if (r.w > roomW || r.h > roomH) {
+        const double s = std::min(static_cast<double>(roomW) / r.w, static_cast<double>(roomH) / r.h);
+        r.w = std::max(minW, static_cast<int>(std::floor(r.w * s)));
+        r.h = std::max(minH, static_cast<int>(std::floor(r.h * s)));
+    }
+    // Too small a screen even for the smallest window: its top left shows.
+    r.x = usable.x + frame.left + std::max(0, (roomW - r.w) / 2);
+    r.y = usable.y + frame.top + std::max(0, (roomH - r.h) / 2);
+    return r;
 }
 
 int runDesktop(const DesktopOptions& options, DesktopHooks& hooks) {

@@ -61,4 +61,18 @@ struct Letterbox {
 };
 Letterbox fitDisplay(int outW, int outH);
 
+// A rectangle on the desktop, in window-manager coordinates.
+struct ScreenRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+// The frame a window manager draws round a window (title bar, borders).
+struct FrameSize {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+// Where a window that wants a client area of w x h goes so that it and its
+// frame lie inside `usable` (the display less its panels): the size as
+// wanted when it fits, else scaled down with its shape kept (never below
+// minW x minH); centred in what is left.
+ScreenRect placeWindow(int w, int h, const ScreenRect& usable, const FrameSize& frame, int minW, int minH);
+
 }  // namespace hc::platform::desktop

@@ -37,6 +37,37 @@ TEST(FitDisplay, KeepsTheAspectWithBars) {
     EXPECT_DOUBLE_EQ(y, 240);
 }
 
+TEST(PlaceWindow, TheWindowAndItsFrameFitTheUsableArea) {
+    struct Case {
+        const char* what;
+        int w, h;
+        ScreenRect usable;
+        FrameSize frame;
+        ScreenRect want;
+    };
+    const Case cases[] = {
+        {"1366x768 less a 30-pixel title bar: scaled to the height left", 640, 960, {0, 0, 1366, 768}, {0, 0, 30, 0},
+         {437, 30, 492, 738}},
+        {"fits under a panel and a title bar: kept, centred below them", 640, 960, {0, 27, 1920, 1053},
+         {1, 1, 37, 1}, {640, 91, 640, 960}},
+        {"a remembered wide window keeps its shape", 1000, 500, {0, 0, 800, 600}, {}, {0, 100, 800, 400}},
+        {"on a second screen", 640, 960, {1920, 0, 1366, 768}, {}, {1920 + 427, 0, 512, 768}},
+        {"a screen smaller than the smallest window: its top left shows", 640, 960, {0, 0, 200, 200}, {},
+         {20, 0, 160, 240}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect r = placeWindow(c.w, c.h, c.usable, c.frame, 160, 240);
+        EXPECT_EQ(r.x, c.want.x) << c.what;
+        EXPECT_EQ(r.y, c.want.y) << c.what;
+        EXPECT_EQ(r.w, c.want.w) << c.what;
+        EXPECT_EQ(r.h, c.want.h) << c.what;
+        if (c.usable.w >= 160 && c.usable.h >= 240) {
+            EXPECT_GE(r.y - c.frame.top, c.usable.y) << c.what;
+            EXPECT_LE(r.y + r.h + c.frame.bottom, c.usable.y + c.usable.h) << c.what;
+        }
+    }
+}
+
 void push(SDL_Event e) { SDL_PushEvent(&e); }
 
 SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
@@ -113,15 +144,17 @@ protected:
     int frames_ = 0, idles_ = 0;
 };
 
+// The dummy driver's screen is 1024x768: the 640x960 window the game asks
+// for is fitted to it at 512x768, and the display fills it at 1.6x.
 TEST_F(DesktopLoopTest, OnePointerInDisplayUnits) {
     options_.quitAfterFrames = 3;
     onFrame_ = [](int frame) {
         if (frame != 1) return;
-        push(mouse(SDL_MOUSEBUTTONDOWN, 320, 480));                     // window 640x960: the centre
+        push(mouse(SDL_MOUSEBUTTONDOWN, 256, 384));                     // window 512x768: the centre
         push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID));    // SDL's copy of a touch
         push(mouse(SDL_MOUSEBUTTONUP, 10, 10, SDL_TOUCH_MOUSEID));
         push(mouse(SDL_MOUSEBUTTONDOWN, 100, 100, 0, SDL_BUTTON_RIGHT));  // not the game's button
-        push(mouse(SDL_MOUSEBUTTONUP, 330, 490));
+        push(mouse(SDL_MOUSEBUTTONUP, 264, 392));
         push(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
         push(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f));  // a second finger while the first is down
         push(finger(SDL_FINGERUP, 8, 0.1f, 0.1f));
@@ -224,7 +257,7 @@ TEST_F(DesktopLoopTest, ClosingQuitsAndTheWindowSizeIsRemembered) {
     log_.clear();
     frames_ = 0;
     EXPECT_EQ(runDesktop(options_, hooks_), 0);
-    EXPECT_EQ(log_, (std::vector<std::string>{"down 125,187", "up 0,0"})) << "unreadable size: 640x960";
+    EXPECT_EQ(log_, (std::vector<std::string>{"down 156,234", "up 0,0"})) << "unreadable size: 640x960 fitted, 512x768";
 }
 
 SDL_Event key(SDL_Keycode k) {
@@ -234,17 +267,17 @@ SDL_Event key(SDL_Keycode k) {
     return e;
 }
 
-// Where a click at window point (512, 384) lands tells the window's size: in
-// the 640x960 window that is display (256, 192); full screen on the dummy
-// driver's 1024x768 screen puts the display's centre there.
+// Where a click at window point (256, 384) lands tells the window's size: in
+// the 512x768 window (640x960 fitted to the dummy driver's 1024x768 screen)
+// that is the display's centre; full screen puts its left edge there.
 TEST_F(DesktopLoopTest, EscLeavesFullScreenAndFullScreenIsRemembered) {
-    const std::vector<std::string> windowed{"down 256,192", "up 0,0"}, full{"down 160,240", "up -160,0"};
+    const std::vector<std::string> windowed{"down 160,240", "up 0,0"}, full{"down 0,240", "up -160,0"};
     auto clickThen = [](std::vector<SDL_Event> before) {
         return [before](int frame) {
             if (frame == 1)
                 for (const auto& e : before) push(e);
             if (frame == 3) {
-                push(mouse(SDL_MOUSEBUTTONDOWN, 512, 384));
+                push(mouse(SDL_MOUSEBUTTONDOWN, 256, 384));
                 push(mouse(SDL_MOUSEBUTTONUP, 0, 0));
             }
             if (frame == 5) push(app(SDL_QUIT));
@@ -268,7 +301,7 @@ TEST_F(DesktopLoopTest, EscLeavesFullScreenAndFullScreenIsRemembered) {
         onFrame_ = clickThen(c.keys);
         EXPECT_EQ(runDesktop(options_, hooks_), 0);
         EXPECT_EQ(log_, c.log) << c.what;
-        EXPECT_EQ(windowFile(), std::string("fullscreen=") + (c.fullAtExit ? "1" : "0") + "\nheight=960\nwidth=640\n")
+        EXPECT_EQ(windowFile(), std::string("fullscreen=") + (c.fullAtExit ? "1" : "0") + "\nheight=768\nwidth=512\n")
             << c.what << ": the windowed size stays what it was";
     }
 }
