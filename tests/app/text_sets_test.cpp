@@ -2,6 +2,7 @@
 // or the settings' "texts"); the device language plays no part in either.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -27,6 +28,25 @@ TEST(TextSets, EveryTextWithWordsHasItsEnglishText) {
                 EXPECT_EQ(span.text, span.text_ja) << name << ": Japanese is the default";
             }
     EXPECT_GE(texts, 12) << "the title, select, overlay and button texts";
+}
+
+// English is drawn in the CJK font, whose ellipsis and full-width marks sit
+// at mid-height: the English texts keep to plain printable ASCII.
+bool plainAscii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f; });
+}
+
+TEST(TextSets, EnglishTextsKeepToPlainPunctuation) {
+    for (const auto& [name, cls] : shippedAssets().library.classes())
+        for (const auto& layer : cls->layers)
+            for (const auto& span : layer.spans) {
+                if (span.kind != engine::ChildKind::Text) continue;
+                EXPECT_TRUE(plainAscii(span.text_en)) << name << ": '" << span.text_en << "'";
+            }
+    for (const auto& def : shell::loadItemTable(std::string(HC_ASSET_DIR) + "/items.json")) {
+        EXPECT_TRUE(plainAscii(def.info_en)) << "item " << def.id << ": '" << def.info_en << "'";
+        EXPECT_TRUE(plainAscii(def.name_en)) << "item " << def.id << ": '" << def.name_en << "'";
+    }
 }
 
 // Start, stage 1, its first item into slot 0, the info panel on it, then
@@ -87,8 +107,8 @@ TEST(TextSets, ShellTextsStageLabelAndItemDescriptionFollowTheSet) {
         {{}, "スタート", "ステージをえらんでね", "Stage1", "タイトル", "クリア！", false},
         // The device language is the ad configuration's, not the player's texts.
         {{"--lang", "en"}, "スタート", "ステージをえらんでね", "Stage1", "タイトル", "クリア！", false},
-        {{"--texts", "en"}, "Start", "Choose a stage", "Stage 1", "Title", "Clear!", true},
-        {{"--settings", enSettings}, "Start", "Choose a stage", "Stage 1", "Title", "Clear!", true},
+        {{"--texts", "en"}, "Start", "Choose a stage", "Stage 1", "Home", "Stage clear!", true},
+        {{"--settings", enSettings}, "Start", "Choose a stage", "Stage 1", "Home", "Stage clear!", true},
         {{"--settings", enSettings, "--texts", "ja"}, "スタート", "ステージをえらんでね", "Stage1", "タイトル", "クリア！",
          false},
     };
