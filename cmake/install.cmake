@@ -33,8 +33,11 @@ foreach(size 16 24 32 48 64 128 256 512)
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(hc_icons ALL DEPENDS ${HC_ICON_PNGS})
+# Whatever builds the game builds all that an install takes.
+add_dependencies(hungry-critter hc_icons)
 install(FILES ${HC_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${HC_APP_ID}.svg)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${HC_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/hungry-critter.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${HC_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -6,10 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/web.sh --with-browser
 if [ "${HC_SANITIZE:-0}" = 1 ]; then
-  scripts/setup.sh build-asan -DHC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  scripts/setup.sh build-asan -DHC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DHC_BUILD_TESTS=ON -DHC_BUILD_BENCH=ON
   cd build-asan
 else
-  scripts/setup.sh build
+  # The play command may have left tests off in the same folder.
+  scripts/setup.sh build -DHC_BUILD_TESTS=ON -DHC_BUILD_BENCH=ON
   cd build
 fi
 ctest --output-on-failure -j"$(nproc)" --timeout 600
