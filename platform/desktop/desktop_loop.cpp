@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/frame_log.h"
+#include "platform/desktop/renderer_choice.h"
 #include "platform/file_store.h"
 #include "platform/desktop/sdl_drawer.h"
 
@@ -136,41 +135,6 @@ private:
     bool active_ = true;
 };
 
-// Whether an OpenGL renderer runs on a rasteriser in software.
-bool onSoftwareGl(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) {
-        return false;
-    }
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-    if (!name) return false;
-    const std::string n = reinterpret_cast<const char*>(name);
-    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
-        if (n.find(soft) != std::string::npos) return true;
-    }
-    return false;
-}
-
-// Linux with no GPU device at all (a container, a virtual display on a
-// server): any OpenGL there is drawn by the CPU, so it is not even tried;
-// loading the GL driver just to find that out costs some 50 MB.
-bool withoutGpu() {
-#ifdef __linux__
-    std::error_code ec;
-    if (std::filesystem::exists("/dev/nvidiactl", ec)) return false;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
-    }
-    return true;
-#else
-    return false;
-#endif
-}
-
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
@@ -230,19 +194,7 @@ void Loop::openWindow() {
     SDL_SetWindowMinimumSize(window_.get(), kMinWindowW, kMinWindowH);
     setIcon(window_.get(), options_.iconSvg);
 
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool chosen = asked && *asked;
-    if (chosen || !withoutGpu())
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!chosen && (!renderer_ || onSoftwareGl(renderer_.get()))) {
-        // OpenGL drawn by the CPU (llvmpipe: no GPU driver, a virtual
-        // display) costs far more than SDL's own software renderer writing
-        // straight into the window.
-        renderer_.reset();
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    }
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    renderer_.reset(makeWindowRenderer(window_.get()));
     if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
 }
 
