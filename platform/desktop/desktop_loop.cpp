@@ -149,7 +149,7 @@ public:
 
 private:
     void openWindow();
-    void makeDrawer(double scale, bool check);
+    void makeDrawer(double scale, bool starting);
     void handle(const SDL_Event& e);
     void pointer(bool down, Pointer::Source source, SDL_FingerID finger, double px, double py);
     void windowPoint(int wx, int wy, double& px, double& py) const;
@@ -178,6 +178,7 @@ private:
     double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 holdSince_ = 0;  // when the screen began waiting for its pictures
     bool holding_ = false;  // the game waits too, so that no step goes unseen
+    bool picturesChecked_ = false;  // asked of this drawer's workers
 };
 
 void Loop::openWindow() {
@@ -198,10 +199,13 @@ void Loop::openWindow() {
     if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
 }
 
-void Loop::makeDrawer(double scale, bool check) {
+void Loop::makeDrawer(double scale, bool starting) {
     drawer_.reset();
     drawer_ = std::make_unique<SdlDrawer>(renderer_.get(), gameFonts(), scale, rasterThreads());
-    if (check) drawer_->check(options_.pictures);
+    // A broken font file stops start-up; the pictures are checked once a
+    // frame is up (render).
+    if (starting) drawer_->openFonts();
+    picturesChecked_ = false;
     if (hooks_.drawerReady) hooks_.drawerReady(*drawer_);
     wantedScale_ = scale;
 }
@@ -361,6 +365,12 @@ void Loop::render(FrameCost& cost) {
     const Uint64 presentStart = SDL_GetPerformanceCounter();
     SDL_RenderPresent(r);
     cost.presentMs += msSince(presentStart);
+    if (!picturesChecked_) {
+        // Off the way to the first frame: on the workers, after the
+        // pictures asked for so far.
+        picturesChecked_ = true;
+        drawer_->checkLater(options_.pictures);
+    }
 }
 
 int Loop::run() {

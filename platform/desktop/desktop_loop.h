@@ -37,8 +37,8 @@ struct DesktopOptions {
     // (automation).
     std::string prefDir;
     bool rememberSize = true;
-    // The game's pictures, checked before the window shows anything: a
-    // broken one stops start-up.
+    // The game's pictures, checked in the background once the first frame
+    // is up: a broken one is reported, naming its file, and left out.
     std::vector<const engine::PictureSpec*> pictures;
     // Automation: stop after this many game frames (0: run until closed).
     long quitAfterFrames = 0;
@@ -47,7 +47,7 @@ struct DesktopOptions {
 };
 
 // Runs until the window closes (or quitAfterFrames). Returns 0 then.
-// Start-up faults (no window, a missing font or picture) throw std::runtime_error.
+// Start-up faults (no window, a missing or broken font) throw std::runtime_error.
 int runDesktop(const DesktopOptions& options, DesktopHooks& hooks);
 
 // Where the 320x480 display sits in an output of outW x outH pixels.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop_loop.h"
+#include "platform/desktop/sdl_drawer.h"
 
 namespace hc::platform::desktop {
 namespace {
@@ -202,6 +203,34 @@ TEST_F(DesktopLoopTest, ClosingQuitsAndTheWindowSizeIsRemembered) {
     frames_ = 0;
     EXPECT_EQ(runDesktop(options_, hooks_), 0);
     EXPECT_EQ(log_, (std::vector<std::string>{"down 125,187", "up 0,0"})) << "unreadable size: 640x960";
+}
+
+// The pictures are checked only once the first frame is up; a broken one
+// is then reported by its file and play goes on without it.
+TEST_F(DesktopLoopTest, ABrokenPictureIsReportedAfterTheFirstFrameAndPlayGoesOn) {
+    engine::PictureSpec broken;
+    broken.id = 7;
+    broken.kind = engine::PictureKind::Svg;
+    broken.svg = (dir_ / "torn.svg").string();
+    std::ofstream(broken.svg) << "torn";
+    broken.w = broken.h = 40;
+    options_.pictures = {&broken};
+    options_.quitAfterFrames = 150;  // five seconds at most
+    SdlDrawer* drawer = nullptr;
+    hooks_.drawerReady = [&](SdlDrawer& d) { drawer = &d; };
+    bool uncheckedAtFirst = false;
+    std::vector<std::string> faults;
+    onFrame_ = [&](int frame) {
+        if (frame == 1) uncheckedAtFirst = drawer && drawer->checksLeft() == 0 && drawer->checkFaults().empty();
+        if (frame > 1 && faults.empty() && drawer && !drawer->checkFaults().empty()) {
+            faults = drawer->checkFaults();
+            push(app(SDL_QUIT));
+        }
+    };
+    EXPECT_EQ(runDesktop(options_, hooks_), 0);
+    EXPECT_TRUE(uncheckedAtFirst) << "nothing is checked before the first frame";
+    ASSERT_EQ(faults.size(), 1u) << "no report within five seconds";
+    EXPECT_NE(faults[0].find(broken.svg), std::string::npos) << faults[0];
 }
 
 SDL_Event key(SDL_Keycode k) {
