@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "platform/curl_http.h"
 #include "platform/desktop/background_store.h"
 #include "platform/desktop/desktop_loop.h"
+#include "platform/desktop/fonts.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/sdl_device.h"
 #include "platform/desktop/sdl_drawer.h"
@@ -119,6 +121,17 @@ int main(int argc, char** argv) {
     if (memoryProgress && !opt.monkey)
         std::cerr << "hungry-critter: no --data-dir: the progress starts empty and is kept in memory only\n";
 
+    // The window's fonts are looked up (fontconfig: a few milliseconds)
+    // while the data loads; a missing one is still told by the window.
+    std::future<void> fontsFound;
+    if (!opt.headless) {
+        fontsFound = std::async(std::launch::async, [] {
+            try {
+                platform::desktop::gameFonts();
+            } catch (const std::exception&) {
+            }
+        });
+    }
     std::unique_ptr<Assets> assets;
     context::Settings settings;
     try {

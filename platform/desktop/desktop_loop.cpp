@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <stdexcept>
 
@@ -165,6 +166,7 @@ private:
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SdlDrawer> drawer_;
+    std::future<void> fontsOpening_;  // after drawer_: ends before it goes
     Letterbox box_;
     int outW_ = 0, outH_ = 0;
     double wantedScale_ = 0;
@@ -200,11 +202,13 @@ void Loop::openWindow() {
 }
 
 void Loop::makeDrawer(double scale, bool starting) {
+    if (fontsOpening_.valid()) fontsOpening_.wait();  // it holds the drawer
     drawer_.reset();
     drawer_ = std::make_unique<SdlDrawer>(renderer_.get(), gameFonts(), scale, rasterThreads());
-    // A broken font file stops start-up; the pictures are checked once a
-    // frame is up (render).
-    if (starting) drawer_->openFonts();
+    // The text faces open beside the first frame, which draws no text; a
+    // broken font file stops the game right after it (render). The
+    // pictures are checked once a frame is up.
+    if (starting) fontsOpening_ = std::async(std::launch::async, [d = drawer_.get()] { d->openFonts(); });
     picturesChecked_ = false;
     if (hooks_.drawerReady) hooks_.drawerReady(*drawer_);
     wantedScale_ = scale;
@@ -369,6 +373,7 @@ void Loop::render(FrameCost& cost) {
         // Off the way to the first frame: on the workers, after the
         // pictures asked for so far.
         picturesChecked_ = true;
+        if (fontsOpening_.valid()) fontsOpening_.get();
         drawer_->checkLater(options_.pictures);
     }
 }
@@ -451,6 +456,7 @@ int Loop::run() {
     const bool full = flags & SDL_WINDOW_FULLSCREEN;
     if (!full) SDL_GetWindowSize(window_.get(), &windowedW_, &windowedH_);
     if (!(flags & SDL_WINDOW_MAXIMIZED)) writeWindowFile(windowFolder(options_), windowedW_, windowedH_, full);
+    if (fontsOpening_.valid()) fontsOpening_.wait();
     drawer_.reset();
     renderer_.reset();
     window_.reset();
