@@ -383,6 +383,7 @@ int Loop::run() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     gameFonts();  // a missing font stops start-up before any window shows
     openWindow();
+    if (hooks_.start) hooks_.start();
     SDL_GetRendererOutputSize(renderer_.get(), &outW_, &outH_);
     box_ = fitDisplay(outW_, outH_);
     makeDrawer(box_.scale, true);

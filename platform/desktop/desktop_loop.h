@@ -14,6 +14,10 @@ namespace hc::platform::desktop {
 class SdlDrawer;
 
 struct DesktopHooks {
+    // Once the window is open, before the drawer is made and the first
+    // frame: what the game needs that could be made meanwhile. It may still
+    // set the options' pictures. An exception stops start-up.
+    std::function<void()> start;
     std::function<void()> frame;                          // one game iteration (timers, clips, tick)
     std::function<const engine::DrawList&()> drawList;    // what to draw after it
     std::function<void(double x, double y)> pointerDown;  // display units; bars lie outside 0..320 x 0..480

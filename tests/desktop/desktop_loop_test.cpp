@@ -205,6 +205,33 @@ TEST_F(DesktopLoopTest, ClosingQuitsAndTheWindowSizeIsRemembered) {
     EXPECT_EQ(log_, (std::vector<std::string>{"down 125,187", "up 0,0"})) << "unreadable size: 640x960";
 }
 
+// What the game builds while the window opens comes in between: after the
+// window, before the drawer and the first frame; its fault stops start-up.
+TEST_F(DesktopLoopTest, StartComesBetweenTheWindowAndTheDrawerAndItsFaultStopsStartUp) {
+    options_.quitAfterFrames = 2;
+    std::vector<std::string> order;
+    auto windowOpen = [] {
+        for (Uint32 id = 1; id < 1000; ++id)  // ids go on counting from one run to the next
+            if (SDL_Window* w = SDL_GetWindowFromID(id); w && SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) return true;
+        return false;
+    };
+    hooks_.start = [&] { order.push_back(windowOpen() ? "start, window" : "start"); };
+    hooks_.drawerReady = [&](SdlDrawer&) { order.push_back("drawer"); };
+    onFrame_ = [&](int frame) { order.push_back("frame " + std::to_string(frame)); };
+    EXPECT_EQ(runDesktop(options_, hooks_), 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"start, window", "drawer", "frame 1", "frame 2"}));
+
+    order.clear();
+    hooks_.start = [] { throw std::runtime_error("the data is torn"); };
+    try {
+        runDesktop(options_, hooks_);
+        ADD_FAILURE() << "started all the same";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the data is torn");
+    }
+    EXPECT_TRUE(order.empty()) << "no drawer, no frame";
+}
+
 // The pictures are checked only once the first frame is up; a broken one
 // is then reported by its file and play goes on without it.
 TEST_F(DesktopLoopTest, ABrokenPictureIsReportedAfterTheFirstFrameAndPlayGoesOn) {
