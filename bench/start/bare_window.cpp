@@ -26,6 +26,9 @@ int main(int, char**) {
     SDL_SetRenderDrawColor(renderer, 0x2e, 0x26, 0x22, 0xff);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    // The timer's mark: the frame is up.
+    std::puts("presented");
+    std::fflush(stdout);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
