@@ -4,7 +4,7 @@ from the process's start to its first presented frame and to its exit.
 
 Usage (in an X display; a virtual one will do):
   xvfb-run -a -s "-screen 0 1024x1280x24" python3 bench/start/first_frame.py \
-      build/hungry-critter build/bench/hc_bare_window [--runs 15] [--frames 1]
+      build/hungry-critter build/bench/hc_bare_window [--runs 15] [--frames 1] [-- GAME ARGS]
 
 The game runs with HC_QUIT_AFTER_FRAMES=FRAMES (1: the first frame; 3: the
 title, which boot reaches on the third game frame) and its frame log on its
@@ -50,13 +50,15 @@ def main():
     ap.add_argument("--runs", type=int, default=15)
     ap.add_argument("--warmup", type=int, default=2)
     ap.add_argument("--frames", type=int, default=1)
-    args = ap.parse_args()
+    argv = sys.argv[1:]
+    extra = argv[argv.index("--") + 1:] if "--" in argv else []
+    args = ap.parse_args(argv[:len(argv) - len(extra) - (1 if "--" in argv else 0)])
     if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
         sys.exit("first_frame: no display; run it under xvfb-run (see docs/performance.md)")
     data = tempfile.mkdtemp(prefix="hc-start-")
     try:
         env = dict(os.environ, HC_QUIT_AFTER_FRAMES=str(args.frames))
-        game = [os.path.abspath(args.game), "--data-dir", data, "--frame-log", "/dev/stdout"]
+        game = [os.path.abspath(args.game), "--data-dir", data, "--frame-log", "/dev/stdout"] + extra
         bare = [os.path.abspath(args.bare)]
         results = {"game": [], "bare": []}
         for i in range(args.warmup + args.runs):
