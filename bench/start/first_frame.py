@@ -6,11 +6,11 @@ Usage (in an X display; a virtual one will do):
   xvfb-run -a -s "-screen 0 1024x1280x24" python3 bench/start/first_frame.py \
       build/hungry-critter build/bench/hc_bare_window [--runs 15] [--frames 1] [-- GAME ARGS]
 
-The game runs with HC_QUIT_AFTER_FRAMES=FRAMES (1: the first frame; 3: the
-title, which boot reaches on the third game frame) and its frame log on its
-standard output. The log is written out when the loop ends, right after the
-last frame's present, and the bare window prints a line after its present:
-the first byte read is the mark. Runs alternate, game then floor, so a
+The game runs with HC_QUIT_AFTER_FRAMES=FRAMES (game steps; 1: the first
+frame) and its frame log on its standard output. The log is written out when
+the loop ends, right after the last step's present (a screen still waiting
+for its pictures is not presented), and the bare window prints a line after
+its present: the first byte read is the mark. Runs alternate, game then floor, so a
 machine that speeds up or slows down moves both; the ratio is taken pair by
 pair and its median printed.
 """
