@@ -323,7 +323,7 @@ void Rasteriser::check(const std::vector<const PictureSpec*>& pictures) {
         checkEmoji(*pic);
         if (!pic->overlaySvg.empty()) checkFile(pic->overlaySvg);
     }
-    // Both text faces open now, so a broken font file stops start-up too.
+    // Both text faces open now, so a broken font file is found here too.
     openFonts();
 }
 
