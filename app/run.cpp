@@ -239,7 +239,9 @@ int main(int argc, char** argv) {
     auto buildGame = [&] {
         dataLoaded.get();
         ads = std::make_unique<platform::SimAdService>(nullptr, assets->library);
-        audio = std::make_unique<platform::desktop::SdlAudio>(soundDir);
+        // The device opens after the first frame (hooks.frame); a missing
+        // sound file is told now, a broken one then.
+        audio = std::make_unique<platform::desktop::SdlAudio>(soundDir, true);
         game = std::make_unique<Game>(*assets, Services{*audio, store, curl, urls, device}, *ads, settings, seed);
         game->runtime().overlayDraw = [&ads](engine::DrawList& l) { ads->appendDraw(l); };
         game->logFaults(std::cerr);
@@ -288,7 +290,11 @@ int main(int argc, char** argv) {
     dopt.frameLog = opt.frameLog;
     dopt.iconSvg = (std::filesystem::path(assetDir) / "icon" / "hungry-critter.svg").string();
     hooks.drawerReady = [&](platform::desktop::SdlDrawer& d) { stagePictures->attach(&d); };
+    int steps = 0;
     hooks.frame = [&] {
+        // The second step comes after the first frame is up: what boot
+        // played (the music) starts as the device opens.
+        if (++steps == 2) audio->open();
         game->frame(false);
         if (recorder) recorder->frame();
         stagePictures->follow(game->gameClip());
