@@ -50,6 +50,7 @@ def main():
     ap.add_argument("--runs", type=int, default=15)
     ap.add_argument("--warmup", type=int, default=2)
     ap.add_argument("--frames", type=int, default=1)
+    ap.add_argument("--gap", type=float, default=0.3, help="seconds of rest before each run")
     argv = sys.argv[1:]
     extra = argv[argv.index("--") + 1:] if "--" in argv else []
     args = ap.parse_args(argv[:len(argv) - len(extra) - (1 if "--" in argv else 0)])
@@ -62,7 +63,12 @@ def main():
         bare = [os.path.abspath(args.bare)]
         results = {"game": [], "bare": []}
         for i in range(args.warmup + args.runs):
-            g, b = timed(game, env), timed(bare, os.environ)
+            # A pause before each run: the display server is still tidying
+            # up after the last window, and would slow the next one down.
+            time.sleep(args.gap)
+            g = timed(game, env)
+            time.sleep(args.gap)
+            b = timed(bare, os.environ)
             if i >= args.warmup:
                 results["game"].append(g)
                 results["bare"].append(b)
