@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "platform/curl_http.h"
 #include "platform/desktop/background_store.h"
 #include "platform/desktop/desktop_loop.h"
+#include "platform/desktop/fonts.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/sdl_device.h"
 #include "platform/desktop/sdl_drawer.h"
@@ -120,15 +122,37 @@ int main(int argc, char** argv) {
     if (memoryProgress && !opt.monkey)
         std::cerr << "hungry-critter: no --data-dir: the progress starts empty and is kept in memory only\n";
 
+    // The window's fonts are looked up (fontconfig: a few milliseconds)
+    // while the data loads; a missing one is still told by the window.
+    std::future<void> fontsFound;
+    if (!opt.headless) {
+        fontsFound = std::async(std::launch::async, [] {
+            try {
+                platform::desktop::gameFonts();
+            } catch (const std::exception&) {
+            }
+        });
+    }
     std::unique_ptr<Assets> assets;
     context::Settings settings;
-    try {
+    auto loadData = [&] {
         settings = loadSettings(opt.settings.empty() ? assetDir + "/settings.json" : opt.settings);
         if (!opt.texts.empty()) settings.texts = opt.texts;
         assets = std::make_unique<Assets>(assetDir, settings.english());
-    } catch (const std::exception& e) {
-        std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
-        return 1;
+    };
+    // The window loads the data on a thread while it opens, and touches
+    // neither until it has waited for them (hooks.start). After both, so
+    // that it ends before they go.
+    std::future<void> dataLoaded;
+    if (opt.headless) {
+        try {
+            loadData();
+        } catch (const std::exception& e) {
+            std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
+            return 1;
+        }
+    } else {
+        dataLoaded = std::async(std::launch::async, loadData);
     }
     const std::uint64_t seed = opt.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -140,9 +164,9 @@ int main(int argc, char** argv) {
     platform::CurlHttp curl(httpOpts);
     platform::desktop::SdlDevice device(opt.platform.empty() ? std::nullopt : std::optional(opt.platform),
                                         opt.lang.empty() ? std::nullopt : std::optional(opt.lang));
-    platform::SimAdService ads(opt.headless ? &events : nullptr, assets->library);
 
     if (opt.headless) {
+        platform::SimAdService ads(&events, assets->library);
         const std::map<std::string, double> lengths = {
             {"Bgm01", platform::wavSeconds(soundDir + "/Bgm01.wav", 30.0)},
             {"SeClick", platform::wavSeconds(soundDir + "/SeClick.wav", 0.05)},
@@ -202,41 +226,52 @@ int main(int argc, char** argv) {
         return runCommands(*game, events, std::cin, std::cout, std::cerr, snapshot);
     }
 
-    // Desktop play.
+    // Desktop play: the game is built once the window is open and the data
+    // loaded (hooks.start); a fault in either stops start-up all the same.
     platform::ReportingStore reportingStore(fileStore, std::cerr);
     platform::desktop::BackgroundStore store(reportingStore);
+    std::unique_ptr<platform::SimAdService> ads;
     std::unique_ptr<platform::desktop::SdlAudio> audio;
     platform::desktop::SdlUrlOpener urls;
     std::unique_ptr<Game> game;
-    try {
-        audio = std::make_unique<platform::desktop::SdlAudio>(soundDir);
-        game = std::make_unique<Game>(*assets, Services{*audio, store, curl, urls, device}, ads, settings, seed);
-    } catch (const std::exception& e) {
-        std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
-        return 1;
-    }
-    game->runtime().overlayDraw = [&ads](engine::DrawList& l) { ads.appendDraw(l); };
-    game->logFaults(std::cerr);
     std::unique_ptr<SessionRecorder> recorder;
-    if (!opt.record.empty()) {
-        // The replay starts as this run did: same seed, device facts and progress.
-        std::string replay = "hungry-critter --headless --seed " + std::to_string(seed) + " --platform " +
-                             shellQuote(device.manufacturer()) + " --lang " + shellQuote(device.language());
-        if (settings.english()) replay += " --texts en";
-        if (opt.stage) replay += " --stage " + std::to_string(*opt.stage);
-        const auto progress = fileStore.read("r509save");
-        if (progress && progress->count("clear_stage") && progress->at("clear_stage") != "0")
-            replay = "mkdir -p DIR && echo clear_stage=" + shellQuote(progress->at("clear_stage")) +
-                     " > DIR/r509save.txt && " + replay + " --data-dir DIR";
-        replay += " --script " + shellQuote(opt.record);
-        try {
+    std::unique_ptr<StagePictures> stagePictures;
+    platform::desktop::DesktopOptions dopt;
+    auto buildGame = [&] {
+        dataLoaded.get();
+        ads = std::make_unique<platform::SimAdService>(nullptr, assets->library);
+        // The device opens after the first frame (hooks.frame); a missing
+        // sound file is told now, a broken one then.
+        audio = std::make_unique<platform::desktop::SdlAudio>(soundDir, true);
+        game = std::make_unique<Game>(*assets, Services{*audio, store, curl, urls, device}, *ads, settings, seed);
+        game->runtime().overlayDraw = [&ads](engine::DrawList& l) { ads->appendDraw(l); };
+        game->logFaults(std::cerr);
+        if (!opt.record.empty()) {
+            // The replay starts as this run did: same seed, device facts and progress.
+            std::string replay = "hungry-critter --headless --seed " + std::to_string(seed) + " --platform " +
+                                 shellQuote(device.manufacturer()) + " --lang " + shellQuote(device.language());
+            if (settings.english()) replay += " --texts en";
+            if (opt.stage) replay += " --stage " + std::to_string(*opt.stage);
+            const auto progress = fileStore.read("r509save");
+            if (progress && progress->count("clear_stage") && progress->at("clear_stage") != "0")
+                replay = "mkdir -p DIR && echo clear_stage=" + shellQuote(progress->at("clear_stage")) +
+                         " > DIR/r509save.txt && " + replay + " --data-dir DIR";
+            replay += " --script " + shellQuote(opt.record);
             recorder = std::make_unique<SessionRecorder>(opt.record, replay);
-        } catch (const std::exception& e) {
-            std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
-            return 1;
         }
-    }
+        dopt.pictures = assets->library.pictures();
+        stagePictures = std::make_unique<StagePictures>(assets->library);
+        game->context().pictureHints = stagePictures.get();
+        // After the picture hints are wired, so the stage's pictures are asked
+        // for as its button would ask.
+        if (opt.stage) try {
+            game->enterStage(*opt.stage);
+        } catch (const std::exception& e) {
+            std::cerr << "hungry-critter: --stage " << *opt.stage << ": " << e.what() << "\n";
+        }
+    };
     platform::desktop::DesktopHooks hooks;
+    hooks.start = buildGame;
     hooks.drawList = [&]() -> const engine::DrawList& { return game->runtime().drawList(); };
     hooks.pointerDown = [&](double x, double y) {
         if (recorder) recorder->pointerDown(x, y);
@@ -252,34 +287,27 @@ int main(int argc, char** argv) {
         game->deactivate();
     };
     hooks.idle = [&] { curl.poll(); };
-    platform::desktop::DesktopOptions dopt;
     dopt.prefDir = dataDir;
     dopt.frameLog = opt.frameLog;
     dopt.iconSvg = (std::filesystem::path(assetDir) / "icon" / "hungry-critter.svg").string();
-    dopt.pictures = assets->library.pictures();
-    StagePictures stagePictures(assets->library);
-    game->context().pictureHints = &stagePictures;
-    // After the picture hints are wired, so the stage's pictures are asked for
-    // as its button would ask.
-    if (opt.stage) try {
-        game->enterStage(*opt.stage);
-    } catch (const std::exception& e) {
-        std::cerr << "hungry-critter: --stage " << *opt.stage << ": " << e.what() << "\n";
-    }
-    hooks.drawerReady = [&](platform::desktop::SdlDrawer& d) { stagePictures.attach(&d); };
+    hooks.drawerReady = [&](platform::desktop::SdlDrawer& d) { stagePictures->attach(&d); };
+    int steps = 0;
     hooks.frame = [&] {
+        // The second step comes after the first frame is up: what boot
+        // played (the music) starts as the device opens.
+        if (++steps == 2) audio->open();
         game->frame(false);
         if (recorder) recorder->frame();
-        stagePictures.follow(game->gameClip());
+        stagePictures->follow(game->gameClip());
     };
     // Automation and measuring only: end the run after N drawn frames.
     if (const char* q = std::getenv("HC_QUIT_AFTER_FRAMES")) dopt.quitAfterFrames = std::atol(q);
     try {
         const int status = platform::desktop::runDesktop(dopt, hooks);
-        stagePictures.attach(nullptr);
+        stagePictures->attach(nullptr);
         return status;
     } catch (const std::exception& e) {
-        stagePictures.attach(nullptr);
+        if (stagePictures) stagePictures->attach(nullptr);
         std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
         return 1;
     }

@@ -282,7 +282,9 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         Play play;
         Target target;
-        target.drawer->check(play.assets.library.pictures());
+        // As the window does: the fonts before the first frame, the
+        // pictures' check after it (not timed).
+        target.drawer->openFonts();
         play.game->frame(false);
         target.frame(play.game->runtime().drawList());
         benchmark::DoNotOptimize(target.surface->pixels);

@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/frame_log.h"
+#include "platform/desktop/renderer_choice.h"
 #include "platform/file_store.h"
 #include "platform/desktop/sdl_drawer.h"
 
@@ -137,41 +137,6 @@ private:
     bool active_ = true;
 };
 
-// Whether an OpenGL renderer runs on a rasteriser in software.
-bool onSoftwareGl(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) {
-        return false;
-    }
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-    if (!name) return false;
-    const std::string n = reinterpret_cast<const char*>(name);
-    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
-        if (n.find(soft) != std::string::npos) return true;
-    }
-    return false;
-}
-
-// Linux with no GPU device at all (a container, a virtual display on a
-// server): any OpenGL there is drawn by the CPU, so it is not even tried;
-// loading the GL driver just to find that out costs some 50 MB.
-bool withoutGpu() {
-#ifdef __linux__
-    std::error_code ec;
-    if (std::filesystem::exists("/dev/nvidiactl", ec)) return false;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
-    }
-    return true;
-#else
-    return false;
-#endif
-}
-
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
@@ -188,7 +153,7 @@ private:
     void openWindow();
     // Places the window again once its frame is known, so the frame fits too.
     void settlePlace();
-    void makeDrawer(double scale, bool check);
+    void makeDrawer(double scale, bool starting);
     void handle(const SDL_Event& e);
     void pointer(bool down, Pointer::Source source, SDL_FingerID finger, double px, double py);
     void windowPoint(int wx, int wy, double& px, double& py) const;
@@ -204,6 +169,7 @@ private:
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SdlDrawer> drawer_;
+    std::future<void> fontsOpening_;  // after drawer_: ends before it goes
     Letterbox box_;
     int outW_ = 0, outH_ = 0;
     double wantedScale_ = 0;
@@ -224,6 +190,7 @@ private:
     std::optional<Placing> placing_;
     Uint64 holdSince_ = 0;  // when the screen began waiting for its pictures
     bool holding_ = false;  // the game waits too, so that no step goes unseen
+    bool picturesChecked_ = false;  // asked of this drawer's workers
 };
 
 void Loop::openWindow() {
@@ -252,19 +219,7 @@ void Loop::openWindow() {
         settlePlace();
     }
 
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool chosen = asked && *asked;
-    if (chosen || !withoutGpu())
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!chosen && (!renderer_ || onSoftwareGl(renderer_.get()))) {
-        // OpenGL drawn by the CPU (llvmpipe: no GPU driver, a virtual
-        // display) costs far more than SDL's own software renderer writing
-        // straight into the window.
-        renderer_.reset();
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    }
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    renderer_.reset(makeWindowRenderer(window_.get()));
     if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
 }
 
@@ -289,10 +244,15 @@ void Loop::settlePlace() {
     }
 }
 
-void Loop::makeDrawer(double scale, bool check) {
+void Loop::makeDrawer(double scale, bool starting) {
+    if (fontsOpening_.valid()) fontsOpening_.wait();  // it holds the drawer
     drawer_.reset();
     drawer_ = std::make_unique<SdlDrawer>(renderer_.get(), gameFonts(), scale, rasterThreads());
-    if (check) drawer_->check(options_.pictures);
+    // The text faces open beside the first frame, which draws no text; a
+    // broken font file stops the game right after it (render). The
+    // pictures are checked once a frame is up.
+    if (starting) fontsOpening_ = std::async(std::launch::async, [d = drawer_.get()] { d->openFonts(); });
+    picturesChecked_ = false;
     if (hooks_.drawerReady) hooks_.drawerReady(*drawer_);
     wantedScale_ = scale;
 }
@@ -452,6 +412,13 @@ void Loop::render(FrameCost& cost) {
     const Uint64 presentStart = SDL_GetPerformanceCounter();
     SDL_RenderPresent(r);
     cost.presentMs += msSince(presentStart);
+    if (!picturesChecked_) {
+        // Off the way to the first frame: on the workers, after the
+        // pictures asked for so far.
+        picturesChecked_ = true;
+        if (fontsOpening_.valid()) fontsOpening_.get();
+        drawer_->checkLater(options_.pictures);
+    }
 }
 
 int Loop::run() {
@@ -459,6 +426,7 @@ int Loop::run() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     gameFonts();  // a missing font stops start-up before any window shows
     openWindow();
+    if (hooks_.start) hooks_.start();
     SDL_GetRendererOutputSize(renderer_.get(), &outW_, &outH_);
     box_ = fitDisplay(outW_, outH_);
     makeDrawer(box_.scale, true);
@@ -535,6 +503,7 @@ int Loop::run() {
     const bool full = flags & SDL_WINDOW_FULLSCREEN;
     if (!full) SDL_GetWindowSize(window_.get(), &windowedW_, &windowedH_);
     if (!(flags & SDL_WINDOW_MAXIMIZED)) writeWindowFile(windowFolder(options_), windowedW_, windowedH_, full);
+    if (fontsOpening_.valid()) fontsOpening_.wait();
     drawer_.reset();
     renderer_.reset();
     window_.reset();

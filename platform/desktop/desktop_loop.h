@@ -14,6 +14,10 @@ namespace hc::platform::desktop {
 class SdlDrawer;
 
 struct DesktopHooks {
+    // Once the window is open, before the drawer is made and the first
+    // frame: what the game needs that could be made meanwhile. It may still
+    // set the options' pictures. An exception stops start-up.
+    std::function<void()> start;
     std::function<void()> frame;                          // one game iteration (timers, clips, tick)
     std::function<const engine::DrawList&()> drawList;    // what to draw after it
     std::function<void(double x, double y)> pointerDown;  // display units; bars lie outside 0..320 x 0..480
@@ -37,8 +41,8 @@ struct DesktopOptions {
     // (automation).
     std::string prefDir;
     bool rememberSize = true;
-    // The game's pictures, checked before the window shows anything: a
-    // broken one stops start-up.
+    // The game's pictures, checked in the background once the first frame
+    // is up: a broken one is reported, naming its file, and left out.
     std::vector<const engine::PictureSpec*> pictures;
     // Automation: stop after this many game frames (0: run until closed).
     long quitAfterFrames = 0;
@@ -47,7 +51,7 @@ struct DesktopOptions {
 };
 
 // Runs until the window closes (or quitAfterFrames). Returns 0 then.
-// Start-up faults (no window, a missing font or picture) throw std::runtime_error.
+// Start-up faults (no window, a missing or broken font) throw std::runtime_error.
 int runDesktop(const DesktopOptions& options, DesktopHooks& hooks);
 
 // Where the 320x480 display sits in an output of outW x outH pixels.

@@ -14,6 +14,7 @@ RasterWorker::~RasterWorker() {
         std::lock_guard lock(mutex_);
         stop_ = true;
         jobs_.clear();
+        checks_.clear();
     }
     wake_.notify_all();
     for (auto& t : threads_) t.join();
@@ -22,7 +23,7 @@ RasterWorker::~RasterWorker() {
 void RasterWorker::push(Job job) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        (job.check ? checks_ : jobs_).push_back(std::move(job));
         ++outstanding_;
     }
     wake_.notify_one();
@@ -47,6 +48,15 @@ void RasterWorker::requestText(const void* tag, const std::string& text, const e
     push(std::move(job));
 }
 
+void RasterWorker::requestCheck(const void* tag, const engine::PictureSpec* pic, const std::string& svg) {
+    Job job;
+    job.tag = tag;
+    job.pic = pic;
+    job.text = svg;
+    job.check = true;
+    push(std::move(job));
+}
+
 void RasterWorker::take(std::vector<Done>& out) {
     std::lock_guard lock(mutex_);
     if (done_.empty()) return;
@@ -62,24 +72,29 @@ std::size_t RasterWorker::outstanding() const {
 
 void RasterWorker::waitIdle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
+    idle_.wait(lock, [this] { return jobs_.empty() && checks_.empty() && running_ == 0; });
 }
 
 void RasterWorker::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty() || !checks_.empty(); });
         if (stop_) return;
-        Job job = std::move(jobs_.front());
-        jobs_.pop_front();
+        std::deque<Job>& from = jobs_.empty() ? checks_ : jobs_;
+        Job job = std::move(from.front());
+        from.pop_front();
         ++running_;
         lock.unlock();
         Done d;
         d.tag = job.tag;
         d.pic = job.pic;
         d.scale = job.scale;
+        d.check = job.check;
         try {
-            if (job.pic) {
+            if (job.check) {
+                if (!job.text.empty()) rasteriser_.checkSvg(job.text);
+                else if (job.pic) rasteriser_.checkEmoji(*job.pic);
+            } else if (job.pic) {
                 d.raster = rasteriser_.picture(*job.pic, job.scale);
             } else {
                 d.raster = rasteriser_.text(job.text, job.style, job.boxW, job.scale);
@@ -94,7 +109,7 @@ void RasterWorker::run() {
         lock.lock();
         --running_;
         done_.push_back(std::move(d));
-        if (jobs_.empty() && running_ == 0) idle_.notify_all();
+        if (jobs_.empty() && checks_.empty() && running_ == 0) idle_.notify_all();
     }
 }
 

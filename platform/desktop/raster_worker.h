@@ -1,6 +1,6 @@
 // Threads that rasterise pictures ahead of need, so that a frame only
-// uploads what is ready. Jobs are taken in the order asked; results wait
-// until the game thread takes them.
+// uploads what is ready. Jobs are taken in the order asked, checks only when
+// nothing else waits; results wait until the game thread takes them.
 #pragma once
 
 #include <condition_variable>
@@ -28,6 +28,7 @@ public:
         std::string text;
         engine::TextStyle style;
         double boxW = 0;
+        bool check = false;  // a check's answer: nothing made, only `error`
     };
 
     // `threads` >= 1. The rasteriser must outlive the worker.
@@ -39,6 +40,9 @@ public:
     void request(const void* tag, const engine::PictureSpec* pic, double scale);
     void requestText(const void* tag, const std::string& text, const engine::TextStyle& style, double boxW,
                      double scale);
+    // Checks that the SVG file `svg` parses or, when `svg` is empty, that
+    // the emoji of `pic` is in the font (Rasteriser::checkSvg, checkEmoji).
+    void requestCheck(const void* tag, const engine::PictureSpec* pic, const std::string& svg);
     // Moves finished results, oldest first, onto `out`. Takes no lock when none is ready.
     void take(std::vector<Done>& out);
     // Jobs asked and not yet taken (waiting, running or finished).
@@ -54,6 +58,7 @@ private:
         std::string text;
         engine::TextStyle style;
         double boxW = 0;
+        bool check = false;  // text holds the SVG file to check, if any
     };
     void push(Job job);
     void run();
@@ -62,6 +67,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<Job> jobs_;
+    std::deque<Job> checks_;  // taken when jobs_ is empty
     std::vector<Done> done_;
     std::size_t running_ = 0;
     std::size_t outstanding_ = 0;

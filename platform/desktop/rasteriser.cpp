@@ -292,27 +292,39 @@ Rasteriser::~Rasteriser() {
     TTF_Quit();
 }
 
-void Rasteriser::check(const std::vector<const PictureSpec*>& pictures) {
-    std::unordered_set<std::string> seen;
-    auto checkSvg = [&](const std::string& path) {
-        if (!seen.insert(path).second) return;
-        // A tiny raster parses the whole file at almost no cost.
-        rasteriseSvgFile(path, 2, 2);
-    };
+void Rasteriser::checkSvg(const std::string& path) {
+    // A tiny raster parses the whole file at almost no cost.
+    rasteriseSvgFile(path, 2, 2);
+}
+
+void Rasteriser::checkEmoji(const PictureSpec& pic) {
     std::lock_guard lock(fontMutex_);
-    for (const PictureSpec* pic : pictures) {
-        if (!pic) continue;
-        if (pic->kind == PictureKind::Svg) checkSvg(pic->svg);
-        if (pic->kind != PictureKind::Emoji) continue;
-        if (pic->emoji.empty() || !TTF_GlyphIsProvided32(emojiFont(), firstCodepoint(pic->emoji))) {
-            throw std::runtime_error("emoji \"" + pic->emoji + "\" of picture " + std::to_string(pic->id) +
-                                     " is not in Noto Color Emoji");
-        }
-        if (!pic->overlaySvg.empty()) checkSvg(pic->overlaySvg);
+    if (pic.emoji.empty() || !TTF_GlyphIsProvided32(emojiFont(), firstCodepoint(pic.emoji))) {
+        throw std::runtime_error("emoji \"" + pic.emoji + "\" of picture " + std::to_string(pic.id) +
+                                 " is not in Noto Color Emoji");
     }
-    // Both text faces open now, so a broken font file stops start-up too.
+}
+
+void Rasteriser::openFonts() {
+    std::lock_guard lock(fontMutex_);
     font(16, false);
     font(16, true);
+}
+
+void Rasteriser::check(const std::vector<const PictureSpec*>& pictures) {
+    std::unordered_set<std::string> seen;
+    auto checkFile = [&](const std::string& path) {
+        if (seen.insert(path).second) checkSvg(path);
+    };
+    for (const PictureSpec* pic : pictures) {
+        if (!pic) continue;
+        if (pic->kind == PictureKind::Svg) checkFile(pic->svg);
+        if (pic->kind != PictureKind::Emoji) continue;
+        checkEmoji(*pic);
+        if (!pic->overlaySvg.empty()) checkFile(pic->overlaySvg);
+    }
+    // Both text faces open now, so a broken font file is found here too.
+    openFonts();
 }
 
 namespace {

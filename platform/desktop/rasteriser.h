@@ -53,6 +53,11 @@ public:
     // exist) without rasterising any, and that the fonts open; throws
     // std::runtime_error naming the first file or glyph at fault.
     void check(const std::vector<const engine::PictureSpec*>& pictures);
+    // The parts of check(), each thread-safe: one SVG file parses; one
+    // picture's emoji is in the emoji font; both text faces open.
+    void checkSvg(const std::string& path);
+    void checkEmoji(const engine::PictureSpec& pic);
+    void openFonts();
 
 private:
     // Callers hold fontMutex_.

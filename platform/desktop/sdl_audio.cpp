@@ -21,7 +21,7 @@ int mixVolume(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0,
 
 }  // namespace
 
-SdlAudio::SdlAudio(const std::string& soundDir) {
+SdlAudio::SdlAudio(const std::string& soundDir, bool openLater) {
     SdlAudio* expected = nullptr;
     if (!gAudio.compare_exchange_strong(expected, this)) {
         throw std::runtime_error("only one SdlAudio may exist at a time");
@@ -29,15 +29,34 @@ SdlAudio::SdlAudio(const std::string& soundDir) {
     finished_.reserve(64);
     delivering_.reserve(64);
 
-    std::vector<std::string> paths;
     for (const char* name : kSoundNames) {
         const std::string path = (std::filesystem::path(soundDir) / (std::string(name) + ".wav")).string();
         if (!std::filesystem::is_regular_file(path)) {
             shutdown();
             throw std::runtime_error("sound file " + path + " is missing");
         }
-        paths.push_back(path);
+        paths_.push_back(path);
     }
+    if (!openLater) open();
+}
+
+void SdlAudio::open() {
+    if (opened_) return;
+    opened_ = true;
+    try {
+        openDevice();
+    } catch (...) {
+        waiting_.clear();
+        throw;
+    }
+    // Played before there was a device: started now, or ended unheard.
+    for (const Waiting& w : waiting_)
+        if (start(w.name, w.volume, w.id) < 0) endedUnplayed_.push_back(w.id);
+    waiting_.clear();
+}
+
+void SdlAudio::openDevice() {
+    const std::vector<std::string>& paths = paths_;
 
     // The category must be known before the device opens to count on iOS.
     SDL_SetHint(SDL_HINT_AUDIO_CATEGORY, "ambient");
@@ -54,7 +73,7 @@ SdlAudio::SdlAudio(const std::string& soundDir) {
     }
     open_ = true;
     Mix_AllocateChannels(kChannels);
-    Mix_MasterVolume(MIX_MAX_VOLUME);
+    Mix_MasterVolume(mixVolume(globalVolume_));
 
     for (std::size_t i = 0; i < paths.size(); ++i) {
         // Our own RWops: SDL_mixer leaks the one it opens when a file does not decode.
@@ -99,6 +118,17 @@ void SDLCALL SdlAudio::channelFinished(int channel) {
 }
 
 ChannelId SdlAudio::play(const std::string& name, double volume) {
+    if (!opened_) {
+        if (std::find(std::begin(kSoundNames), std::end(kSoundNames), name) == std::end(kSoundNames)) return -1;
+        waiting_.push_back({name, volume, nextId_});
+        return nextId_++;
+    }
+    const ChannelId id = start(name, volume, nextId_);
+    if (id > 0) ++nextId_;
+    return id;
+}
+
+ChannelId SdlAudio::start(const std::string& name, double volume, ChannelId id) {
     if (!open_) return -1;
     auto it = chunks_.find(name);
     if (it == chunks_.end()) return -1;
@@ -119,7 +149,6 @@ ChannelId SdlAudio::play(const std::string& name, double volume) {
     }
     Mix_Volume(channel, mixVolume(volume));
     if (Mix_PlayChannel(channel, it->second, 0) < 0) return -1;
-    const ChannelId id = nextId_++;
     started_[channel].push_back(id);
     return id;
 }
@@ -136,6 +165,12 @@ void SdlAudio::setAmbientMode() {
 }
 
 void SdlAudio::pollCompletions(double /*elapsedSeconds*/) {
+    if (!endedUnplayed_.empty()) {
+        const std::vector<ChannelId> ended = std::move(endedUnplayed_);
+        endedUnplayed_.clear();
+        for (ChannelId id : ended)
+            if (handler_) handler_(id);
+    }
     delivering_.clear();
     {
         std::lock_guard<std::mutex> lock(finishedLock_);

@@ -19,10 +19,15 @@ public:
     // Loads Bgm01.wav, SeClick.wav and ItemGet.wav from `soundDir`; a missing
     // or broken file throws std::runtime_error naming it. Without an audio
     // device the game plays silently (play() returns -1).
-    explicit SdlAudio(const std::string& soundDir);
+    // `openLater`: only a missing file is told here; the device is opened
+    // and the files loaded by open(), and sounds played before it start then.
+    explicit SdlAudio(const std::string& soundDir, bool openLater = false);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // Opens the device and loads the sounds, once; throws naming a broken file.
+    void open();
 
     ChannelId play(const std::string& name, double volume) override;
     void setGlobalVolume(double volume) override;
@@ -39,6 +44,19 @@ public:
 private:
     static void SDLCALL channelFinished(int channel);
     void shutdown();
+    void openDevice();
+    // Plays `name` as instance `id`: `id`, or -1 when it could not start.
+    ChannelId start(const std::string& name, double volume, ChannelId id);
+
+    struct Waiting {
+        std::string name;
+        double volume = 0;
+        ChannelId id = 0;
+    };
+    std::vector<std::string> paths_;  // by kSoundNames
+    bool opened_ = false;             // open() has run
+    std::vector<Waiting> waiting_;    // played before open()
+    std::vector<ChannelId> endedUnplayed_;  // waited for a device there was not
 
     bool ownsAudio_ = false;
     bool open_ = false;

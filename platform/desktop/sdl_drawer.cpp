@@ -104,6 +104,63 @@ void SdlDrawer::setRasterScale(double pixelsPerUnit) {
 
 void SdlDrawer::check(const std::vector<const PictureSpec*>& pictures) { raster_.check(pictures); }
 
+void SdlDrawer::checkLater(const std::vector<const PictureSpec*>& pictures) {
+    // Each file and glyph once, however many pictures share it.
+    std::unordered_map<std::string, CheckUnit*> files, glyphs;
+    const std::size_t first = checks_.size();
+    auto unit = [this](std::unordered_map<std::string, CheckUnit*>& index, const std::string& key,
+                       const std::string& svg) -> CheckUnit& {
+        CheckUnit*& u = index[key];
+        if (!u) {
+            checks_.push_back(CheckUnit{svg, {}});
+            u = &checks_.back();
+        }
+        return *u;
+    };
+    for (const PictureSpec* pic : pictures) {
+        if (!pic) continue;
+        if (pic->kind == engine::PictureKind::Svg) unit(files, pic->svg, pic->svg).pics.push_back(pic);
+        if (pic->kind != engine::PictureKind::Emoji) continue;
+        unit(glyphs, pic->emoji, std::string()).pics.push_back(pic);
+        if (!pic->overlaySvg.empty()) unit(files, pic->overlaySvg, pic->overlaySvg).pics.push_back(pic);
+    }
+    checksLeft_ += checks_.size() - first;
+    for (std::size_t i = first; i < checks_.size(); ++i) {
+        const CheckUnit& u = checks_[i];
+        if (worker_) {
+            worker_->requestCheck(&u, u.pics.front(), u.svg);
+            continue;
+        }
+        std::string error;
+        try {
+            if (u.svg.empty()) raster_.checkEmoji(*u.pics.front());
+            else raster_.checkSvg(u.svg);
+        } catch (const std::exception& e) {
+            error = e.what();
+            if (error.empty()) error = "cannot be made";
+        }
+        checked(u, error);
+    }
+}
+
+void SdlDrawer::checked(const CheckUnit& unit, const std::string& error) {
+    --checksLeft_;
+    if (error.empty()) return;
+    std::string ids;
+    bool news = false;  // not every picture of it failed (and was reported) already
+    for (const PictureSpec* p : unit.pics) {
+        PictureEntry& e = entryFor(*p);
+        if (e.state == State::Ready) continue;  // made after all
+        news |= e.state != State::Failed;
+        release(e.tex);
+        e.state = State::Failed;  // what a worker is making of it is dropped
+        ids += (ids.empty() ? "" : ", ") + std::to_string(p->id);
+    }
+    if (!news) return;
+    checkFaults_.push_back((unit.pics.size() > 1 ? "pictures " : "picture ") + ids + " left out: " + error);
+    SDL_Log("%s", checkFaults_.back().c_str());
+}
+
 SdlDrawer::PictureEntry& SdlDrawer::entryFor(const PictureSpec& pic) {
     if (auto it = byId_.find(pic.id); it != byId_.end() && it->second->pic) return *it->second;
     PictureEntry& e = byLook_[pictureKey(pic)];
@@ -125,7 +182,18 @@ void SdlDrawer::prefetch(const std::vector<const PictureSpec*>& pictures) {
 }
 
 void SdlDrawer::collect() {
-    if (worker_) worker_->take(arrived_);
+    if (!worker_) return;
+    const std::size_t before = arrived_.size();
+    worker_->take(arrived_);
+    // A check makes nothing: answered here, never uploaded.
+    for (std::size_t i = before; i < arrived_.size();) {
+        if (!arrived_[i].check) {
+            ++i;
+            continue;
+        }
+        checked(*static_cast<const CheckUnit*>(arrived_[i].tag), arrived_[i].error);
+        arrived_.erase(arrived_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 bool SdlDrawer::pump(double seconds) {

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -52,6 +53,17 @@ public:
     // exist) without rasterising any; throws std::runtime_error naming the
     // first file or glyph at fault.
     void check(const std::vector<const engine::PictureSpec*>& pictures);
+    // The same check in the background, after whatever else the workers
+    // are asked (without workers: at once). A picture that cannot be made
+    // is reported once, naming its file or glyph, and left out of every
+    // draw; nothing is thrown.
+    void checkLater(const std::vector<const engine::PictureSpec*>& pictures);
+    // Checks asked of checkLater() and not yet answered.
+    std::size_t checksLeft() const { return checksLeft_; }
+    // What checkLater() found: one line for each broken file or glyph.
+    const std::vector<std::string>& checkFaults() const { return checkFaults_; }
+    // Opens both text faces: throws std::runtime_error when a font file is broken.
+    void openFonts() { raster_.openFonts(); }
     // Pictures wanted soon: rasterised on the workers, in the order given,
     // unless cached or on their way already.
     void prefetch(const std::vector<const engine::PictureSpec*>& pictures) override;
@@ -141,6 +153,13 @@ private:
         }
     };
 
+    // One SVG file or one emoji glyph to check, and the pictures made of it.
+    struct CheckUnit {
+        std::string svg;  // empty: the emoji of pics.front()
+        std::vector<const engine::PictureSpec*> pics;
+    };
+    void checked(const CheckUnit& unit, const std::string& error);
+
     PictureEntry& entryFor(const engine::PictureSpec& pic);
     // Ready to draw after this (made at once when needed).
     PictureEntry& ensurePicture(const engine::PictureSpec& pic);
@@ -198,6 +217,9 @@ private:
     std::size_t textureBytes_ = 0;
     std::size_t budget_ = 32u << 20;  // the shell and two stages at 2x (about 19 MB), with room
     std::vector<std::pair<std::uint64_t, PictureEntry*>> evictable_;  // reused
+    std::deque<CheckUnit> checks_;  // never shrinks while the workers may hold one
+    std::size_t checksLeft_ = 0;
+    std::vector<std::string> checkFaults_;
     std::uint64_t rasterCount_ = 0, madeNow_ = 0, uploads_ = 0, evictions_ = 0;
 };
 

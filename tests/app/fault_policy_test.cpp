@@ -67,5 +67,27 @@ TEST(FaultPolicy, TheWindowLogsTheFaultAndPlaysOn) {
     EXPECT_NE(w.err.find(kFault), std::string::npos) << w.err;
 }
 
+// The window opens while the data loads; broken data or sounds still stop
+// start-up, naming the file at fault.
+TEST(FaultPolicy, TheWindowStillRefusesToStartOnBrokenDataNamingTheFile) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"--settings", (dir.path() / "no_settings.json").string()}, (dir.path() / "no_settings.json").string()},
+        {{"--sounds", dir.str()}, (dir.path() / "Bgm01.wav").string()},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--data-dir", (dir.path() / "data").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto w = runWindow(args, 10);
+        EXPECT_EQ(w.exitCode, 1) << c.named << "\n" << w.err;
+        EXPECT_NE(w.err.find("hungry-critter: cannot start: "), std::string::npos) << w.err;
+        EXPECT_NE(w.err.find(c.named), std::string::npos) << w.err;
+    }
+}
+
 }  // namespace
 }  // namespace hc::test

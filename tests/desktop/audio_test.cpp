@@ -202,6 +202,48 @@ TEST_F(AudioTest, WithoutADevicePlaysSilently) {
     EXPECT_EQ(calls, 0);
 }
 
+// The window opens the device after its first frame: what boot played
+// before then starts as the device opens, or ends unheard without one.
+TEST_F(AudioTest, PlayedBeforeTheDeviceOpensStartsWhenItDoes) {
+    SdlAudio audio(dir_.string(), true);
+    EXPECT_FALSE(audio.hasDevice());
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "nothing opened yet";
+    std::vector<ChannelId> ended;
+    audio.setCompletionHandler([&](ChannelId id) { ended.push_back(id); });
+    const ChannelId click = audio.play("SeClick", 1);
+    ASSERT_GT(click, 0);
+    EXPECT_EQ(audio.play("NoSuchSound", 1), -1);
+    SDL_Delay(150);  // longer than the click
+    audio.pollCompletions(0.15);
+    EXPECT_TRUE(ended.empty()) << "it has not played yet";
+
+    audio.open();
+    ASSERT_TRUE(audio.hasDevice());
+    const ChannelId chime = audio.play("ItemGet", 1);
+    EXPECT_GT(chime, click);
+    pollUntil(audio, [&] { return ended.size() == 2; });
+    EXPECT_EQ(ended, (std::vector<ChannelId>{click, chime}));
+    audio.open();  // once
+    EXPECT_TRUE(audio.hasDevice());
+}
+
+TEST_F(AudioTest, WithoutADeviceWhatWaitedEndsUnheard) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no_such_audio_driver", SDL_HINT_OVERRIDE);
+    SdlAudio audio(dir_.string(), true);
+    std::vector<ChannelId> ended;
+    audio.setCompletionHandler([&](ChannelId id) { ended.push_back(id); });
+    const ChannelId music = audio.play("Bgm01", 0.08);
+    ASSERT_GT(music, 0);
+    audio.open();
+    EXPECT_FALSE(audio.hasDevice());
+    EXPECT_TRUE(ended.empty()) << "told only in pollCompletions";
+    audio.pollCompletions(0.1);
+    EXPECT_EQ(ended, (std::vector<ChannelId>{music})) << "so the music's loop ends";
+    EXPECT_EQ(audio.play("Bgm01", 0.08), -1);
+    audio.pollCompletions(0.1);
+    EXPECT_EQ(ended.size(), 1u);
+}
+
 TEST_F(AudioTest, MissingSoundFileIsNamed) {
     fs::remove(dir_ / "ItemGet.wav");
     try {
@@ -220,6 +262,15 @@ TEST_F(AudioTest, BrokenSoundFileIsNamedAndReleasesTheDevice) {
     std::ofstream(dir_ / "SeClick.wav") << "not a wav";
     try {
         SdlAudio audio(dir_.string());
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("SeClick.wav"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+    // Opened later, the same file is named when the device opens.
+    SdlAudio later(dir_.string(), true);
+    try {
+        later.open();
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("SeClick.wav"), std::string::npos) << e.what();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop_loop.h"
+#include "platform/desktop/sdl_drawer.h"
 
 namespace hc::platform::desktop {
 namespace {
@@ -258,6 +259,61 @@ TEST_F(DesktopLoopTest, ClosingQuitsAndTheWindowSizeIsRemembered) {
     frames_ = 0;
     EXPECT_EQ(runDesktop(options_, hooks_), 0);
     EXPECT_EQ(log_, (std::vector<std::string>{"down 156,234", "up 0,0"})) << "unreadable size: 640x960 fitted, 512x768";
+}
+
+// What the game builds while the window opens comes in between: after the
+// window, before the drawer and the first frame; its fault stops start-up.
+TEST_F(DesktopLoopTest, StartComesBetweenTheWindowAndTheDrawerAndItsFaultStopsStartUp) {
+    options_.quitAfterFrames = 2;
+    std::vector<std::string> order;
+    auto windowOpen = [] {
+        for (Uint32 id = 1; id < 1000; ++id)  // ids go on counting from one run to the next
+            if (SDL_Window* w = SDL_GetWindowFromID(id); w && SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) return true;
+        return false;
+    };
+    hooks_.start = [&] { order.push_back(windowOpen() ? "start, window" : "start"); };
+    hooks_.drawerReady = [&](SdlDrawer&) { order.push_back("drawer"); };
+    onFrame_ = [&](int frame) { order.push_back("frame " + std::to_string(frame)); };
+    EXPECT_EQ(runDesktop(options_, hooks_), 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"start, window", "drawer", "frame 1", "frame 2"}));
+
+    order.clear();
+    hooks_.start = [] { throw std::runtime_error("the data is torn"); };
+    try {
+        runDesktop(options_, hooks_);
+        ADD_FAILURE() << "started all the same";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "the data is torn");
+    }
+    EXPECT_TRUE(order.empty()) << "no drawer, no frame";
+}
+
+// The pictures are checked only once the first frame is up; a broken one
+// is then reported by its file and play goes on without it.
+TEST_F(DesktopLoopTest, ABrokenPictureIsReportedAfterTheFirstFrameAndPlayGoesOn) {
+    engine::PictureSpec broken;
+    broken.id = 7;
+    broken.kind = engine::PictureKind::Svg;
+    broken.svg = (dir_ / "torn.svg").string();
+    std::ofstream(broken.svg) << "torn";
+    broken.w = broken.h = 40;
+    options_.pictures = {&broken};
+    options_.quitAfterFrames = 150;  // five seconds at most
+    SdlDrawer* drawer = nullptr;
+    hooks_.drawerReady = [&](SdlDrawer& d) { drawer = &d; };
+    bool uncheckedAtFirst = false;
+    std::vector<std::string> faults;
+    onFrame_ = [&](int frame) {
+        if (frame == 1) uncheckedAtFirst = drawer && drawer->checksLeft() == 0 && drawer->checkFaults().empty();
+        if (frame > 1 && faults.empty() && drawer && !drawer->checkFaults().empty()) {
+            faults = drawer->checkFaults();
+            push(app(SDL_QUIT));
+        }
+    };
+    EXPECT_EQ(runDesktop(options_, hooks_), 0);
+    EXPECT_TRUE(uncheckedAtFirst) << "nothing is checked before the first frame";
+    ASSERT_EQ(faults.size(), 1u) << "no report within five seconds";
+    EXPECT_NE(faults[0].find(broken.svg), std::string::npos) << faults[0];
 }
 
 SDL_Event key(SDL_Keycode k) {

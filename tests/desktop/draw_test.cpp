@@ -3,6 +3,8 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +195,82 @@ TEST_P(DrawerTest, MissingOrBrokenSvgNamesTheFile) {
     // In the frame path the same fault is logged and skipped, not thrown.
     const DrawList list = {pictureAt(missing, 0, 0), pictureAt(broken, 0, 0), pictureAt(sizeless, 0, 0)};
     EXPECT_NO_THROW(render(list));
+}
+
+// Checked in the background (the window's way): every broken file or glyph
+// is reported once, naming it and the pictures made of it, and those
+// pictures are then left out of the draw rather than tried again.
+TEST_P(DrawerTest, CheckedLaterEachBrokenPictureIsReportedOnceAndLeftOut) {
+    auto svgPicture = [](int id, const std::string& file, double size) {
+        PictureSpec p;
+        p.id = id;
+        p.kind = PictureKind::Svg;
+        p.svg = file;
+        p.w = p.h = size;
+        return p;
+    };
+    auto emojiPicture = [](int id, const std::string& glyph, const std::string& overlay = {}) {
+        PictureSpec p;
+        p.id = id;
+        p.kind = PictureKind::Emoji;
+        p.emoji = glyph;
+        p.overlaySvg = overlay;
+        return p;
+    };
+    const std::string red = writeFile("red.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                                                 "<rect width='10' height='10' fill='#e04030'/></svg>");
+    const std::string missing = (dir_ / "no_such_box.svg").string();
+    const std::string notSvg = writeFile("broken.svg", "this is not an svg");
+    const std::string sizeless = writeFile("sizeless.svg", "<svg xmlns='http://www.w3.org/2000/svg'><g/></svg>");
+    const std::string noFlies = (dir_ / "no_such_flies.svg").string();
+    const PictureSpec pics[] = {
+        svgPicture(30, red, 40),      svgPicture(31, missing, 40),
+        svgPicture(32, notSvg, 40),   svgPicture(33, notSvg, 80),  // one file, two looks
+        svgPicture(34, sizeless, 40), emojiPicture(35, "\xF0\x9F\x8D\x8E", noFlies),
+        emojiPicture(36, "\xEE\x80\x80"),  // a private-use code point: no emoji
+        emojiPicture(37, "\xF0\x9F\x8D\x8E"),
+    };
+    struct Fault {
+        std::string names, pictures;
+    };
+    const Fault faults[] = {{missing, "picture 31 "}, {notSvg, "pictures 32, 33 "}, {sizeless, "picture 34 "},
+                            {noFlies, "picture 35 "}, {"\xEE\x80\x80", "picture 36 "}};
+    std::vector<const PictureSpec*> all;
+    DrawList list;
+    for (const PictureSpec& p : pics) {
+        const auto i = static_cast<double>(all.size());
+        all.push_back(&p);
+        list.push_back(pictureAt(p, std::fmod(i, 4) * 80, std::floor(i / 4) * 80));
+    }
+
+    for (int workers : {0, 2}) {
+        SCOPED_TRACE(workers ? "on worker threads" : "at once");
+        newDrawer(workers);
+        drawer_->checkLater(all);
+        drawer_->finishPrefetch();
+        EXPECT_EQ(drawer_->checksLeft(), 0u);
+        EXPECT_EQ(drawer_->rasterCount(), 0u) << "checking rasterises nothing";
+        const auto& found = drawer_->checkFaults();
+        ASSERT_EQ(found.size(), std::size(faults)) << ::testing::PrintToString(found);
+        for (const Fault& f : faults) {
+            const auto line = std::find_if(found.begin(), found.end(), [&](const std::string& l) {
+                return l.find(f.names) != std::string::npos;
+            });
+            ASSERT_NE(line, found.end()) << f.names << " is not reported";
+            EXPECT_NE(line->find(f.pictures), std::string::npos) << *line;
+        }
+        std::unique_ptr<Pixels> img;
+        EXPECT_NO_THROW(img = render(list));
+        EXPECT_EQ(drawer_->rasterCount(), 2u) << "only the sound pictures are made; the broken ones are not tried";
+        EXPECT_EQ(img->at(10, 10), (Color{0xe0, 0x40, 0x30, 255})) << "the sound SVG is drawn";
+        EXPECT_EQ(drawer_->checkFaults().size(), std::size(faults));
+    }
+
+    // A picture that already failed when drawn was reported then: not twice.
+    newDrawer(0);
+    render({pictureAt(pics[1], 0, 0)});
+    drawer_->checkLater({&pics[1]});
+    EXPECT_TRUE(drawer_->checkFaults().empty()) << drawer_->checkFaults().front();
 }
 
 TEST_P(DrawerTest, SvgFileIsRasterisedAtOutputScaleKeepingItsShape) {

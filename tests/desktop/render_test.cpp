@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/desktop/fonts.h"
+#include "platform/desktop/sdl_drawer.h"
 #include "platform/desktop/snapshot.h"
 #include "tests/desktop/pixels.h"
 #include "tests/support/game_fixture.h"
@@ -93,6 +95,27 @@ TEST(RenderSelect, OpenAndLockedButtonsDiffer) {
         EXPECT_LT(shareIn(*img, b, dark), 0.005) << locked;
         EXPECT_GT(shareIn(*img, b, [](Color c) { return c.r < 215; }), 0.03) << locked << ": still drawn, faintly";
     }
+}
+
+// The window checks the pictures only after its first frame, so a broken
+// one in the shipped art must be caught here: every file and glyph is
+// named at once, not only the first.
+TEST(ShippedPictures, EverySvgParsesAndEveryEmojiIsInTheFont) {
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(frame, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame);
+    ASSERT_NE(renderer, nullptr);
+    {
+        SdlDrawer drawer(renderer, gameFonts(), 2);
+        const auto pictures = hc::test::shippedAssets().library.pictures();
+        ASSERT_GT(pictures.size(), 300u);
+        drawer.checkLater(pictures);
+        EXPECT_EQ(drawer.checksLeft(), 0u);
+        EXPECT_TRUE(drawer.checkFaults().empty()) << ::testing::PrintToString(drawer.checkFaults());
+        EXPECT_NO_THROW(drawer.openFonts());
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(frame);
 }
 
 // Items reach the bar in play through stage pick-ups; here they are put
