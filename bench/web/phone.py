@@ -602,13 +602,17 @@ def window(p, seconds, frames_of):
             m1['ScriptDuration'] - m0['ScriptDuration'], f0, f1)
 
 
-def stage_run(p, url, n, seconds, fresh):
+def stage_run(p, url, n, seconds, fresh, cpu):
+    """Stage n's steady drawing. A fresh start of the page (there is no way
+    back to the title from a stage) runs at normal speed up to the
+    stage-select screen: the slowdown is back before the stage's button."""
     if fresh:
-        p.open(url)
-        p.screen('title')
-        time.sleep(REACTION_S)
+        p.cdp('Emulation.setCPUThrottlingRate', {'rate': 1})
+        _, heard = p.open(url)
+        time.sleep(max(0.0, heard + REACTION_S - time.monotonic()))
         p.tap(*START)
         p.screen('select')
+        p.cdp('Emulation.setCPUThrottlingRate', {'rate': cpu})
     p.tap(*STAGE_BUTTONS[n])
     p.screen('stage', stage=n)
     time.sleep(2)  # the entry's easing and the stage's pictures
@@ -632,7 +636,11 @@ def floor_run(p, url, seconds):
 
 def column(tmp, server, site, cpu, link, plan):
     """Everything measured at one CPU rate (and link)."""
-    server.link.set(link['bytes_per_s'], link['delay_s']) if link else server.link.set(0, 0.0)
+    started = time.monotonic()
+    if link:
+        server.link.set(link['bytes_per_s'], link['delay_s'])
+    else:
+        server.link.set(0, 0.0)
     out = {'cpu': cpu, 'link': link['name'] if link else None}
     p = Phone(tempfile.mkdtemp(dir=tmp), cpu)
     try:
@@ -645,7 +653,7 @@ def column(tmp, server, site, cpu, link, plan):
         out['memory_title'] = p.renderer_mb()
         out['stages'] = {}
         for i, n in enumerate(plan['stages'] if not link else []):
-            out['stages'][n] = stage_run(p, server.url, n, plan['stage_s'], fresh=i > 0)
+            out['stages'][n] = stage_run(p, server.url, n, plan['stage_s'], i > 0, cpu)
     finally:
         p.quit()
     p = Phone(tempfile.mkdtemp(dir=tmp), cpu)
@@ -655,6 +663,7 @@ def column(tmp, server, site, cpu, link, plan):
             out['floor'] = floor_run(p, server.url + PAGES.lstrip('/') + 'floor.html', plan['floor_s'])
     finally:
         p.quit()
+    out['seconds'] = time.monotonic() - started
     return out
 
 
@@ -724,8 +733,8 @@ def table(result):
             else 'none over 50 ms') if c[v]['long_tasks_seen'] else 'not reported')
         row('  widest frame gap, %s' % v, lambda c, v=v: ms(c[v]['longest_frame_gap_ms']))
     for v in ('first', 'repeat'):
-        row('tap on Start answered, %s' % v, lambda c, v=v: '%s (tap at %s)' % (
-            ms(c[v]['tap_answer_ms']), ms(c[v]['tap_at_ms'])))
+        row('tap on Start answered, %s' % v, lambda c, v=v: '%s (at %.1f s)' % (
+            ms(c[v]['tap_answer_ms']), c[v]['tap_at_ms'] / 1000))
     for v in ('first', 'repeat'):
         row('music after the first tap, %s' % v, lambda c, v=v: ms(c[v]['music_after_tap_ms']))
     for n in result['plan']['stages']:
@@ -740,12 +749,12 @@ def table(result):
     row('  main thread ms/frame, busy', lambda c: '%.1f ms, %.0f %%' % (
         c['floor']['main_ms_per_frame'], 100 * c['floor']['main_busy']))
     kb = lambda b: '%.0f KB' % (b / 1000) if b < 1e6 else '%.2f MB' % (b / 1e6)
-    row('bytes moved, first visit', lambda c: '%s (%s as gzip), %d requests' % (
-        kb(c['first']['moved']['bytes']), kb(c['first']['moved']['gzip_bytes']), c['first']['moved']['requests']))
-    row('  files fetched more than once', lambda c: ', '.join(
-        p.lstrip('/') or 'index.html' for p in c['first']['moved']['twice']) or 'none')
-    row('bytes moved, repeat visit', lambda c: '%s, %d requests' % (
-        kb(c['repeat']['moved']['bytes']), c['repeat']['moved']['requests']))
+    req = lambda n: '%d request%s' % (n, '' if n == 1 else 's')
+    row('bytes moved, first visit', lambda c: '%s (%s as gzip), %s' % (
+        kb(c['first']['moved']['bytes']), kb(c['first']['moved']['gzip_bytes']), req(c['first']['moved']['requests'])))
+    row('  files fetched more than once', lambda c: str(len(c['first']['moved']['twice'])))
+    row('bytes moved, repeat visit', lambda c: '%s, %s' % (
+        kb(c['repeat']['moved']['bytes']), req(c['repeat']['moved']['requests'])))
     blank = result['blank_memory']['mb']
     row('renderer memory, title', lambda c: '%.0f MB (+%.0f)' % (c['memory_title']['mb'], c['memory_title']['mb'] - blank))
     row('renderer memory, after stages', lambda c: '%.0f MB (+%.0f)' % (
@@ -755,11 +764,19 @@ def table(result):
     widths = [max(len(str(r[i])) for r in rows + [[''] + heads]) for i in range(len(heads) + 1)]
     lines = ['  '.join(str(x).ljust(w) for x, w in zip([''] + heads, widths)).rstrip()]
     lines += ['  '.join(str(x).ljust(w) for x, w in zip(r, widths)).rstrip() for r in rows]
+    twice = {}
+    for c, h in zip(cols, heads):
+        names = ', '.join(p.lstrip('/') or 'index.html' for p in c['first']['moved']['twice'])
+        if names:
+            twice.setdefault(names, []).append(h)
+    for names, where in twice.items():
+        lines.append('fetched more than once on a first visit (%s): %s' % (', '.join(where), names))
     site = result['site']
     lines.append('site: %s, %s (%s as gzip); blank page: %.0f MB in %d renderer process(es)' % (
         result['site_dir'], kb(site['bytes']), kb(site['gzip']), blank, result['blank_memory']['processes']))
-    lines.append('load average (1 min) %.1f at the start, %.1f at the end, on %d cores; %.0f s in all' % (
-        result['load'][0], result['load'][1], os.cpu_count(), result['seconds']))
+    lines.append('load average (1 min) %.1f at the start, %.1f at the end, on %d cores; %.0f s in all (%s)' % (
+        result['load'][0], result['load'][1], os.cpu_count(), result['seconds'],
+        ', '.join('%.0f' % c['seconds'] for c in cols)))
     return '\n'.join(lines)
 
 
