@@ -13,29 +13,25 @@ Needs chromium, chromium-driver and python3-selenium (scripts/web.sh
 --with-browser installs them)."""
 
 import argparse
-import functools
 import gzip
-import http.server
 import json
 import math
 import os
 import queue
 import shutil
-import socket
 import sys
 import tempfile
-import threading
 import time
-import urllib.parse
-import urllib.request
 
+sys.dont_write_bytecode = True  # no cache folder beside the benchmark's own modules
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
-    from wsproto import ConnectionType, WSConnection
-    from wsproto.events import AcceptConnection, CloseConnection, Ping, Request, TextMessage
+    from devtools import Devtools
 except ImportError:
     sys.exit('phone.py: python3-selenium is not installed (scripts/web.sh --with-browser)')
+from pages import BLANK_PAGE, CANVAS_PAGE, FLOOR_JS, PAGES, PROBE, REFERENCE_JS
+from slow_server import Server
 
 CHROMIUM = shutil.which('chromium')
 DRIVER = shutil.which('chromedriver') or '/usr/bin/chromedriver'
@@ -61,346 +57,6 @@ LINK = {'name': '1.6 Mbps', 'bytes_per_s': 1.6e6 / 8, 'delay_s': 0.150}
 # A quick player's reaction: the tap on Start comes this long after the
 # title appears.
 REACTION_S = 0.3
-
-# Watches the page from before its first script: the first frame (told on
-# the console at once, as the page's thread may then be too busy to be
-# asked), long tasks, the widest gap between animation frames after the
-# first frame, each tap's answer (the first drawn frame after the game's
-# state line changed), and the music after the first tap.
-PROBE = r'''
-(function () {
-  if (window.top !== window) return;
-  Object.defineProperty(window, 'hcFirstFrameMs', { configurable: true,
-    get: function () { return this.__hcFirst; },
-    set: function (v) { this.__hcFirst = v; console.log('hc-first-frame ' + v); } });
-  var B = window.__bench = { long: [], gap: 0, firstTap: null, music: null, pending: null, audio: null };
-  try {
-    new PerformanceObserver(function (list) {
-      list.getEntries().forEach(function (e) { B.long.push([e.startTime, e.duration]); });
-    }).observe({ type: 'longtask' });
-  } catch (e) { B.long = null; }
-  function debug() {
-    try { return JSON.parse(Module.UTF8ToString(Module._hc_debug_json())); } catch (e) { return null; }
-  }
-  B.debug = debug;
-  var last = null;
-  function gaps(t) {
-    if (window.hcFirstFrameMs !== undefined) {
-      if (last !== null && t - last > B.gap) B.gap = t - last;
-      last = t;
-    }
-    requestAnimationFrame(gaps);
-  }
-  requestAnimationFrame(gaps);
-  function check() {
-    var p = B.pending, d = debug();
-    if (!p || p.answered !== null) return;
-    if (d && JSON.stringify(d.state) !== p.before) {
-      if (d.loop.draws > p.draws) { p.answered = performance.now(); p.screen = d.state.screen; return; }
-    } else if (d) {
-      p.draws = d.loop.draws;
-    }
-    requestAnimationFrame(check);
-  }
-  function music() {
-    var id = setInterval(function () {
-      var a = window.Module && Module.hcAudioState ? Module.hcAudioState() : null;
-      B.audio = a;
-      if (a && a.state === 'running' && a.playing > 0 &&
-          (a.made || []).some(function (n) { return /bgm|music/i.test(n); })) {
-        B.music = performance.now();
-        clearInterval(id);
-      }
-    }, 10);
-  }
-  // Caught before the game's own handler, so the state is still the one
-  // before the tap.
-  window.addEventListener('pointerdown', function (e) {
-    if (B.firstTap === null) { B.firstTap = e.timeStamp; music(); }
-    if (B.pending && B.pending.answered === null) return;
-    var d = debug();
-    B.pending = { before: d ? JSON.stringify(d.state) : null, draws: d ? d.loop.draws : 0,
-                  at: e.timeStamp, answered: null };
-    // Asked for here, this check runs after the game's own animation frame.
-    requestAnimationFrame(check);
-  }, { capture: true, passive: true });
-})();
-'''
-
-CANVAS_PAGE = '''<!doctype html>
-<html><head><meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1, maximum-scale=1, user-scalable=no">
-<style>html, body { margin: 0; height: 100%%; background: #2e2622; overflow: hidden; }
-#game { position: fixed; left: 0; top: 0; width: 100vw; height: 100vh; height: 100dvh; display: block; }</style>
-</head><body><canvas id="game"></canvas><script>
-var c = document.getElementById('game'), dpr = window.devicePixelRatio || 1;
-c.width = Math.round(c.clientWidth * dpr); c.height = Math.round(c.clientHeight * dpr);
-var ctx = c.getContext('2d', { alpha: false });
-%s
-</script></body></html>
-'''
-
-# Each animation frame: clear, then one image the size of the canvas.
-FLOOR_JS = '''
-var F = window.hcFloor = { frames: 0 };
-var art = document.createElement('canvas'); art.width = c.width; art.height = c.height;
-var a = art.getContext('2d'), g = a.createLinearGradient(0, 0, c.width, c.height);
-g.addColorStop(0, '#ffb36b'); g.addColorStop(1, '#5a3b2e');
-a.fillStyle = g; a.fillRect(0, 0, c.width, c.height);
-for (var i = 0; i < 40; i++) {
-  a.fillStyle = 'hsl(' + (i * 37) % 360 + ', 60%, 60%)';
-  a.beginPath(); a.arc((i * 97) % c.width, (i * 211) % c.height, 40 + i * 3, 0, 2 * Math.PI); a.fill();
-}
-createImageBitmap(art).then(function (image) {
-  function frame() {
-    ctx.clearRect(0, 0, c.width, c.height);
-    ctx.drawImage(image, 0, 0);
-    F.frames++;
-    requestAnimationFrame(frame);
-  }
-  requestAnimationFrame(frame);
-});
-'''
-
-# What the game's first frame cannot do without: its script, wasm and data
-# fetched, the wasm compiled, then one drawn frame.
-REFERENCE_JS = '''
-Promise.all([
-  fetch('../hungry-critter.js').then(function (r) { return r.text(); }),
-  fetch('../hungry-critter.wasm').then(function (r) { return r.arrayBuffer(); })
-    .then(function (b) { return WebAssembly.compile(b); }),
-  fetch('../hungry-critter.data').then(function (r) { return r.arrayBuffer(); }),
-]).then(function () {
-  requestAnimationFrame(function () {
-    ctx.fillStyle = '#2e2622'; ctx.fillRect(0, 0, c.width, c.height);
-    window.hcFirstFrameMs = performance.now();
-  });
-}, function (e) { window.hcFailed = String(e); });
-'''
-
-BLANK_PAGE = '<!doctype html><html><head><meta charset="utf-8"><title>blank</title></head><body></body></html>\n'
-
-PAGES = '/bench-pages/'
-
-
-class Link:
-    """The line between browser and server: every answer waits `delay` before
-    its first byte, and all answers share `bytes_per_s`."""
-
-    def __init__(self):
-        self.lock = threading.Lock()
-        self.bytes_per_s = 0
-        self.delay = 0.0
-        self.free_at = 0.0
-
-    def set(self, bytes_per_s, delay):
-        self.bytes_per_s, self.delay, self.free_at = bytes_per_s, delay, 0.0
-
-    def send(self, out, chunk):
-        if self.bytes_per_s:
-            with self.lock:
-                start = max(time.monotonic(), self.free_at)
-                self.free_at = start + len(chunk) / self.bytes_per_s
-                until = self.free_at
-            time.sleep(max(0.0, until - time.monotonic()))
-        out.write(chunk)
-
-
-class Tally:
-    """Requests and bytes sent per file, and whether the line is quiet."""
-
-    def __init__(self):
-        self.lock = threading.Lock()
-        self.reset()
-
-    def reset(self):
-        with self.lock:
-            self.files = {}
-            self.active = 0
-            self.last = time.monotonic()
-
-    def begin(self, path):
-        with self.lock:
-            f = self.files.setdefault(path, {'requests': 0, 'bytes': 0})
-            f['requests'] += 1
-            self.active += 1
-            self.last = time.monotonic()
-
-    def add(self, path, n):
-        with self.lock:
-            self.files.setdefault(path, {'requests': 0, 'bytes': 0})['bytes'] += n
-            self.last = time.monotonic()
-
-    def end(self):
-        with self.lock:
-            self.active -= 1
-            self.last = time.monotonic()
-
-    def quiet_for(self):
-        with self.lock:
-            return 0.0 if self.active else time.monotonic() - self.last
-
-    def snapshot(self):
-        with self.lock:
-            return json.loads(json.dumps(self.files))
-
-
-class Handler(http.server.SimpleHTTPRequestHandler):
-    """Serves the site as `scripts/web.sh serve` does, plus the benchmark's own
-    pages, through the link; a precompressed copy (.br, .gz) beside a file is
-    sent when the browser takes it."""
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json'}
-
-    def __init__(self, *args, site, pages, link, tally, **kw):
-        self.site, self.pages, self.link, self.tally = site, pages, link, tally
-        super().__init__(*args, directory=site, **kw)
-
-    def log_message(self, *args):
-        pass
-
-    def translate_path(self, path):
-        clean = path.split('?', 1)[0].split('#', 1)[0]
-        if clean.startswith(PAGES):
-            return os.path.join(self.pages, os.path.basename(clean))
-        return super().translate_path(path)
-
-    def do_GET(self):
-        self.path_key = self.path.split('?', 1)[0]
-        self.tally.begin(self.path_key)
-        try:
-            if self.link.delay:
-                time.sleep(self.link.delay)
-            if not self.send_precompressed():
-                super().do_GET()
-        except (BrokenPipeError, ConnectionResetError):
-            pass
-        finally:
-            self.tally.end()
-
-    def send_precompressed(self):
-        path = self.translate_path(self.path)
-        if not os.path.isfile(path):
-            return False
-        accepted = [e.split(';')[0].strip() for e in self.headers.get('Accept-Encoding', '').split(',')]
-        for encoding, suffix in (('br', '.br'), ('gzip', '.gz')):
-            if encoding in accepted and os.path.isfile(path + suffix):
-                with open(path + suffix, 'rb') as f:
-                    body = f.read()
-                self.send_response(200)
-                self.send_header('Content-Type', self.guess_type(path))
-                self.send_header('Content-Encoding', encoding)
-                self.send_header('Vary', 'Accept-Encoding')
-                self.send_header('Content-Length', str(len(body)))
-                self.send_header('Last-Modified', self.date_time_string(int(os.path.getmtime(path))))
-                self.end_headers()
-                self.copyfile_bytes(body)
-                return True
-        return False
-
-    def copyfile_bytes(self, body):
-        for i in range(0, len(body), 4096):
-            self.link.send(self.wfile, body[i:i + 4096])
-            self.tally.add(self.path_key, len(body[i:i + 4096]))
-
-    def copyfile(self, source, outputfile):
-        while True:
-            chunk = source.read(4096)
-            if not chunk:
-                break
-            self.link.send(outputfile, chunk)
-            self.tally.add(self.path_key, len(chunk))
-
-
-class Server:
-    def __init__(self, site, pages):
-        self.link, self.tally = Link(), Tally()
-        handler = functools.partial(Handler, site=site, pages=pages, link=self.link, tally=self.tally)
-        self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-        self.httpd.daemon_threads = True
-        self.url = 'http://localhost:%d/' % self.httpd.server_address[1]
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-
-class Devtools:
-    """A DevTools session of its own on the page: it sends input and hears
-    the console without waiting on the page's thread as the driver does."""
-
-    def __init__(self, address):
-        with urllib.request.urlopen('http://%s/json' % address, timeout=10) as r:
-            target = next(t for t in json.load(r) if t['type'] == 'page')
-        url = urllib.parse.urlparse(target['webSocketDebuggerUrl'])
-        self.sock = socket.create_connection((url.hostname, url.port), timeout=10)
-        self.sock.settimeout(None)
-        self.ws = WSConnection(ConnectionType.CLIENT)
-        self.lock = threading.Lock()
-        self.next_id = 0
-        self.answers = {}
-        self.first_frames = queue.Queue()
-        self.accepted = threading.Event()
-        self.sock.sendall(self.ws.send(Request(host=url.netloc, target=url.path)))
-        threading.Thread(target=self.read, daemon=True).start()
-        if not self.accepted.wait(10):
-            raise RuntimeError('no DevTools session at ' + address)
-        self.send('Runtime.enable')
-
-    def read(self):
-        text = ''
-        while True:
-            try:
-                data = self.sock.recv(1 << 16)
-            except OSError:
-                return
-            if not data:
-                return
-            self.ws.receive_data(data)
-            for ev in self.ws.events():
-                if isinstance(ev, AcceptConnection):
-                    self.accepted.set()
-                elif isinstance(ev, Ping):
-                    with self.lock:
-                        self.sock.sendall(self.ws.send(ev.response()))
-                elif isinstance(ev, CloseConnection):
-                    return
-                elif isinstance(ev, TextMessage):
-                    text += ev.data
-                    if ev.message_finished:
-                        self.handle(json.loads(text))
-                        text = ''
-
-    def handle(self, msg):
-        if 'id' in msg:
-            self.answers.pop(msg['id']).put(msg)
-        elif msg.get('method') == 'Runtime.consoleAPICalled':
-            args = msg['params'].get('args') or [{}]
-            value = args[0].get('value')
-            if isinstance(value, str) and value.startswith('hc-first-frame '):
-                self.first_frames.put((time.monotonic(), float(value.split()[1])))
-
-    def send(self, method, params=None, wait=True):
-        answer = queue.Queue()
-        with self.lock:
-            self.next_id += 1
-            self.answers[self.next_id] = answer
-            self.sock.sendall(self.ws.send(TextMessage(data=json.dumps(
-                {'id': self.next_id, 'method': method, 'params': params or {}}))))
-        if not wait:
-            return None
-        msg = answer.get(timeout=180)
-        if 'error' in msg:
-            raise RuntimeError('%s: %s' % (method, msg['error']))
-        return msg.get('result')
-
-    def close(self):
-        try:
-            self.sock.close()
-        except OSError:
-            pass
-
 
 def letterbox(width, height, dpr):
     """Where the display lies on a canvas filling a width x height CSS pixel
@@ -549,8 +205,8 @@ def longest_after(entries, first_frame):
 
 def visit(p, server, url, window_s):
     """One visit: the first frame (the title), a tap on Start a reaction's
-    time after it, its answer, the music, and the page watched until
-    `window_s` after the first frame."""
+    time after it, its answer, the music, and the page watched until the
+    music plays and at least `window_s` after the first frame."""
     server.tally.reset()
     first, heard = p.open(url)
     time.sleep(max(0.0, heard + REACTION_S - time.monotonic()))
@@ -634,7 +290,7 @@ def floor_run(p, url, seconds):
             'script_ms_per_frame': script * 1000 / frames, 'main_busy': task / busy_wall}
 
 
-def column(tmp, server, site, cpu, link, plan):
+def column(tmp, server, cpu, link, plan):
     """Everything measured at one CPU rate (and link)."""
     started = time.monotonic()
     if link:
@@ -816,7 +472,7 @@ def main():
             runs = [(cpu, None) for cpu in plan['cpus']] + ([(1, LINK)] if plan['link'] else [])
             for cpu, link in runs:
                 print('measuring: %s' % (link['name'] + ' link' if link else '%g× CPU' % cpu), file=sys.stderr, flush=True)
-                c = column(tmp, server, site, cpu, link, plan)
+                c = column(tmp, server, cpu, link, plan)
                 for v in ('first', 'repeat'):
                     c[v]['moved'] = moved(c[v]['files'], sizes)
                 cols.append(c)
