@@ -70,10 +70,15 @@ CANVAS_PAGE = '''<!doctype html>
 <html><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1, maximum-scale=1, user-scalable=no">
 <style>html, body { margin: 0; height: 100%%; background: #2e2622; overflow: hidden; }
-#game { position: fixed; left: 0; top: 0; width: 100vw; height: 100vh; height: 100dvh; display: block; }</style>
+#game { position: fixed; display: block; }</style>
 </head><body><canvas id="game"></canvas><script>
-var c = document.getElementById('game'), dpr = window.devicePixelRatio || 1;
-c.width = Math.round(c.clientWidth * dpr); c.height = Math.round(c.clientHeight * dpr);
+// As many device pixels as the game's canvases cover (?w=&h=), centred.
+var q = new URLSearchParams(location.search), dpr = window.devicePixelRatio || 1;
+var c = document.getElementById('game');
+c.width = +q.get('w') || Math.round(innerWidth * dpr); c.height = +q.get('h') || Math.round(innerHeight * dpr);
+c.style.width = c.width / dpr + 'px'; c.style.height = c.height / dpr + 'px';
+c.style.left = Math.floor((innerWidth - c.width / dpr) / 2) + 'px';
+c.style.top = Math.floor((innerHeight - c.height / dpr) / 2) + 'px';
 var ctx = c.getContext('2d', { alpha: false });
 %s
 </script></body></html>

@@ -15,7 +15,6 @@ Needs chromium, chromium-driver and python3-selenium (scripts/web.sh
 import argparse
 import gzip
 import json
-import math
 import os
 import queue
 import shutil
@@ -58,13 +57,12 @@ LINK = {'name': '1.6 Mbps', 'bytes_per_s': 1.6e6 / 8, 'delay_s': 0.150}
 # title appears.
 REACTION_S = 0.3
 
-def letterbox(width, height, dpr):
-    """Where the display lies on a canvas filling a width x height CSS pixel
-    viewport, as the page fits and centres it: [left, top, CSS px per unit]."""
-    w, h = round(width * dpr), round(height * dpr)
-    s = min(w / DISPLAY_W, h / DISPLAY_H)
-    k = width / w
-    return [math.floor((w - DISPLAY_W * s) / 2) * k, math.floor((h - DISPLAY_H * s) / 2) * k, s * k]
+def letterbox(width, height):
+    """Where the display lies in a width x height CSS pixel viewport, fitted
+    and centred as the page lays it out: [left, top, CSS px per unit]. The
+    page rounds to whole pixels; a tap aims at a button's centre."""
+    s = min(width / DISPLAY_W, height / DISPLAY_H)
+    return [(width - DISPLAY_W * s) / 2, (height - DISPLAY_H * s) / 2, s]
 
 
 class Phone:
@@ -91,8 +89,7 @@ class Phone:
         cdp('Page.addScriptToEvaluateOnNewDocument', {'source': PROBE})
         self.dt = Devtools(self.d.capabilities['goog:chromeOptions']['debuggerAddress'])
         self.dt.send('Performance.enable')
-        # Until the page has said where its canvas lies: a canvas filling the screen.
-        self.box = letterbox(PHONE['width'], PHONE['height'], PHONE['deviceScaleFactor'])
+        self.box = letterbox(PHONE['width'], PHONE['height'])
 
     def cdp(self, cmd, args=None):
         return self.d.execute_cdp_cmd(cmd, args or {})
@@ -136,13 +133,14 @@ class Phone:
     def now(self):
         return self.js('return performance.now()')
 
-    def read_box(self):
-        """The letterbox as the page has laid its canvas out."""
-        self.box = self.js(
-            'var c = document.getElementById("game"), r = c.getBoundingClientRect(),'
-            ' s = Math.min(c.width / %d, c.height / %d), k = r.width / c.width;'
-            'return [r.left + Math.floor((c.width - %d * s) / 2) * k,'
-            ' r.top + Math.floor((c.height - %d * s) / 2) * k, s * k];' % (DISPLAY_W, DISPLAY_H, DISPLAY_W, DISPLAY_H))
+    def canvas_pixels(self):
+        """The device pixels the page's canvases cover together: [w, h]."""
+        return self.js(
+            'var l = Infinity, t = Infinity, r = -Infinity, b = -Infinity, k = window.devicePixelRatio || 1;'
+            'document.querySelectorAll("canvas").forEach(function (c) {'
+            '  var q = c.getBoundingClientRect(); if (!q.width || !q.height) return;'
+            '  l = Math.min(l, q.left); t = Math.min(t, q.top); r = Math.max(r, q.right); b = Math.max(b, q.bottom); });'
+            'return r > l ? [Math.round((r - l) * k), Math.round((b - t) * k)] : null;')
 
     def tap(self, x, y):
         """A touch at display units (x, y), through the page's letterbox."""
@@ -216,7 +214,6 @@ def visit(p, server, url, window_s):
     if answer.get('screen') != 'select':
         raise RuntimeError('the tap on Start led to %r, not the stage-select screen: has the title moved?'
                            % answer.get('screen'))
-    p.read_box()
     try:
         music = p.until('the music', lambda: p.js(
             'var b = window.__bench; return b.music !== null ? b.music - b.firstTap : null'), 90, 0.05)
@@ -307,6 +304,7 @@ def column(tmp, server, cpu, link, plan):
         out['repeat'] = visit(p, server, server.url, plan['visit_s'])
         out['repeat']['files'] = server.tally.snapshot()
         out['memory_title'] = p.renderer_mb()
+        out['canvas'] = p.canvas_pixels()
         out['stages'] = {}
         for i, n in enumerate(plan['stages'] if not link else []):
             out['stages'][n] = stage_run(p, server.url, n, plan['stage_s'], i > 0, cpu)
@@ -314,9 +312,10 @@ def column(tmp, server, cpu, link, plan):
         p.quit()
     p = Phone(tempfile.mkdtemp(dir=tmp), cpu)
     try:
-        out['reference_ms'] = p.open(server.url + PAGES.lstrip('/') + 'reference.html')[0]
+        size = '?w=%d&h=%d' % tuple(out['canvas']) if out['canvas'] else ''
+        out['reference_ms'] = p.open(server.url + PAGES.lstrip('/') + 'reference.html' + size)[0]
         if not link:
-            out['floor'] = floor_run(p, server.url + PAGES.lstrip('/') + 'floor.html', plan['floor_s'])
+            out['floor'] = floor_run(p, server.url + PAGES.lstrip('/') + 'floor.html' + size, plan['floor_s'])
     finally:
         p.quit()
     out['seconds'] = time.monotonic() - started
@@ -430,6 +429,8 @@ def table(result):
     site = result['site']
     lines.append('site: %s, %s (%s as gzip); blank page: %.0f MB in %d renderer process(es)' % (
         result['site_dir'], kb(site['bytes']), kb(site['gzip']), blank, result['blank_memory']['processes']))
+    lines.append('the game\'s canvases cover %s device pixels; the floor and reference pages draw as many' % (
+        ', '.join(sorted({'%d × %d' % tuple(c['canvas']) for c in cols if c.get('canvas')})) or '?'))
     lines.append('load average (1 min) %.1f at the start, %.1f at the end, on %d cores; %.0f s in all (%s)' % (
         result['load'][0], result['load'][1], os.cpu_count(), result['seconds'],
         ', '.join('%.0f' % c['seconds'] for c in cols)))
