@@ -411,7 +411,7 @@ def table(result):
     row('bytes moved, repeat visit', lambda c: '%s, %s' % (
         kb(c['repeat']['moved']['bytes']), req(c['repeat']['moved']['requests'])))
     blank = result['blank_memory']['mb']
-    row('renderer memory, title', lambda c: '%.0f MB (+%.0f)' % (c['memory_title']['mb'], c['memory_title']['mb'] - blank))
+    row('renderer memory, repeat visit', lambda c: '%.0f MB (+%.0f)' % (c['memory_title']['mb'], c['memory_title']['mb'] - blank))
     row('renderer memory, after stages', lambda c: '%.0f MB (+%.0f)' % (
         max(s['memory']['mb'] for s in c['stages'].values()),
         max(s['memory']['mb'] for s in c['stages'].values()) - blank) if c['stages'] else None)
