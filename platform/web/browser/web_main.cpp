@@ -92,18 +92,19 @@ EM_BOOL onAnimationFrame(double nowMs, void*) {
         g->game->frame(true);
         ++stepped;
     }
-    if (stepped > 0) {
+    // A press waits for no step: taken after the last one and drawn at once.
+    const bool pressed = !g->presses.empty();
+    if (pressed) {
         std::vector<WebGame::Press> presses;
         presses.swap(g->presses);
         for (const WebGame::Press& p : presses) {
             if (p.down) g->game->pointerDown(p.x, p.y);
             else g->game->pointerUp(p.x, p.y);
         }
-        g->pictures->follow(g->game->gameClip());
     }
-    bool drew = false;
-    if (due > 0) drew = g->drawer.draw(g->game->runtime().drawList());
-    if (due > 0) {
+    if (stepped > 0 || pressed) g->pictures->follow(g->game->gameClip());
+    if (due > 0 || pressed) {
+        const bool drew = g->drawer.draw(g->game->runtime().drawList());
         g->stats.add(emscripten_get_now() - start);
         g->stats.ticks += due;
         g->stats.draws += drew ? 1 : 0;

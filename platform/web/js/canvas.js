@@ -14,7 +14,7 @@ var HcCanvasLibrary = {
     texts: {},           // slot -> text and its laid-out lines
     canvas: null,        // the game's box, holding the bands
     bands: [],           // { canvas, ctx, y0, y1 } top to bottom, in device pixels
-    bandHeight: 480,     // device pixels a band holds at most
+    bandHeight: 240,     // device pixels a band holds, about
     measure: null,
     width: 0, height: 0, dpr: 0,
     viewW: 0, viewH: 0,  // the viewport in CSS pixels the layout was made for
