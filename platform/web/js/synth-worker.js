@@ -1,10 +1,28 @@
-// Makes the game's sounds from their scores, off the page's thread.
+// Makes the game's sounds from their scores, off the page's thread, and keeps
+// each one (as a WAV file in Cache Storage) so that the next visit finds it
+// made. A sound that cannot be kept is still handed to the page.
 importScripts('hc-synth.js');
 var synth = HcSynth();
+
+function keep(job, wav) {
+  if (!job.store || !self.caches) return Promise.resolve(false);
+  return caches.open(job.store.cache).then(function (cache) {
+    var headers = { 'Content-Type': 'audio/wav' };
+    return cache.put(job.store.url, new Response(wav, { headers: headers })).then(function () {
+      // Sounds of an older synthesiser or score are not needed again.
+      return cache.keys().then(function (keys) {
+        return Promise.all(keys.filter(function (k) {
+          return k.url.indexOf(job.store.current) !== 0;
+        }).map(function (k) { return cache.delete(k); }));
+      });
+    });
+  }).then(function () { return true; }, function () { return false; });
+}
+
 onmessage = function (e) {
-  var name = e.data.name;
+  var job = e.data, name = job.name;
   synth.then(function (M) {
-    var score = M.allocateUTF8(e.data.score), label = M.allocateUTF8(name + '.score');
+    var score = M.allocateUTF8(job.score), label = M.allocateUTF8(name + '.score');
     var ok = M._hc_synth_render(score, label);
     M._free(score);
     M._free(label);
@@ -12,15 +30,10 @@ onmessage = function (e) {
       postMessage({ name: name, error: M.UTF8ToString(M._hc_synth_error()) });
       return;
     }
-    var n = M._hc_synth_channels(), frames = M._hc_synth_frames();
-    var all = M.HEAPF32.subarray(M._hc_synth_samples() >> 2, (M._hc_synth_samples() >> 2) + n * frames);
-    var channels = [];
-    for (var c = 0; c < n; c++) {
-      var data = new Float32Array(frames);
-      for (var i = 0; i < frames; i++) data[i] = all[i * n + c];
-      channels.push(data);
-    }
-    postMessage({ name: name, rate: M._hc_synth_rate(), frames: frames, channels: channels },
-                channels.map(function (d) { return d.buffer; }));
+    var at = M._hc_synth_wav(), size = M._hc_synth_wav_size();
+    var wav = M.HEAPU8.slice(at, at + size).buffer;
+    var kept = M.HEAPU8.slice(at, at + size).buffer;
+    postMessage({ name: name, wav: wav }, [wav]);
+    keep(job, kept).then(function (stored) { if (stored) postMessage({ name: name, stored: true }); });
   });
 };
