@@ -1,7 +1,8 @@
 // Sound on Web Audio. The three sounds are made from their scores (in the
 // file package) by the synthesiser in a worker, so no sound file is
 // downloaded; once made they are kept in Cache Storage under the
-// synthesiser's and the scores' version, so a later visit only decodes them.
+// synthesiser's and the scores' version, so a later visit only reads them
+// back (the page starts that before the game runs: Module.hcSounds).
 // Browsers keep audio locked until the first tap: until then the context is
 // suspended, its clock stands still, and whatever was started (the music)
 // plays from its start when the tap unlocks it.
@@ -19,9 +20,9 @@ var HcAudioLibrary = {
     // sound long after the tap would be worse than none. The music waits.
     effects: { SeClick: true, ItemGet: true },
     lateMs: 500,
-    store: 'hungry-critter-sounds',
     kept: [], synthesised: [], stored: [], settled: 0,
-    worker: null,
+    readyAt: {},     // name -> when it was ready, in ms from the start of navigation
+    worker: null, synthesiser: false,
     unlock: function () {
       if (HCA.ctx && HCA.ctx.state !== 'running' && HCA.ctx.state !== 'closed') {
         HCA.ctx.resume().catch(function () { /* asked again at the next tap */ });
@@ -45,11 +46,11 @@ var HcAudioLibrary = {
     },
     // Where a made sound is kept: one folder per version, so an update never
     // plays an older synthesiser's sound.
-    where: function (name) {
-      var version = Module.hcSoundsVersion;
-      if (!version || !self.caches || !window.isSecureContext) return null;
-      var current = new URL('sounds/' + version + '/', location.href).href;
-      return { cache: HCA.store, url: current + name + '.wav', current: current };
+    // An AudioBuffer of the worker's samples.
+    buffer: function (sound) {
+      var buffer = HCA.ctx.createBuffer(sound.channels.length, sound.channels[0].length, sound.rate);
+      sound.channels.forEach(function (data, c) { buffer.copyToChannel(data, c); });
+      return buffer;
     },
     settle: function () {
       if (++HCA.settled === HCA.names.length && Module.hcSoundsSettled) Module.hcSoundsSettled();
@@ -58,6 +59,7 @@ var HcAudioLibrary = {
       var waiting = HCA.waiting[name] || [], now = performance.now();
       delete HCA.waiting[name];
       HCA.buffers[name] = buffer;
+      HCA.readyAt[name] = Math.round(now);
       waiting.forEach(function (w) {
         if (HCA.effects[name] && now - w.at > HCA.lateMs) Module._hc_audio_done(w.id);
         else HCA.start(buffer, w.id, w.volume);
@@ -72,56 +74,44 @@ var HcAudioLibrary = {
       delete HCA.waiting[name];
       HCA.settle();
     },
-    decode: function (name, wav, fromStore) {
-      // The browser decodes off the page's thread.
-      var done = false;
-      function ok(buffer) {
-        if (done) return;
-        done = true;
-        (fromStore ? HCA.kept : HCA.synthesised).push(name);
-        HCA.ready(name, buffer);
-      }
-      function bad(e) {
-        if (done) return;
-        done = true;
-        if (fromStore) HCA.synthesise(name);  // a damaged copy: make it again
-        else HCA.failed(name, 'cannot decode: ' + e);
-      }
-      var p = HCA.ctx.decodeAudioData(wav, ok, bad);
-      if (p && p.then) p.then(ok, bad);
-    },
     // Makes a sound with the synthesiser, once the title is drawn: its start
     // must not slow the game's.
     synthesise: function (name) {
       var go = function () {
         if (!HCA.worker) {
-          HCA.worker = new Worker(Module.locateFile ? Module.locateFile('synth-worker.js', '') : 'synth-worker.js');
-          HCA.worker.onmessage = function (e) {
+          HCA.worker = (Module.hcSounds && Module.hcSounds.worker) || new Worker('synth-worker.js');
+          HCA.worker.addEventListener('message', function (e) {
             var msg = e.data;
-            if (msg.stored) HCA.stored.push(msg.name);
-            else if (msg.error) HCA.failed(msg.name, msg.error);
-            else HCA.decode(msg.name, msg.wav, false);
-          };
-          HCA.worker.onerror = function (e) { console.error('sound synthesiser: ' + (e.message || e)); };
+            if (msg.kept) return;  // the page's own question
+            if (msg.stored) {
+              HCA.stored.push(msg.name);
+            } else if (msg.error) {
+              HCA.failed(msg.name, msg.error);
+            } else {
+              HCA.synthesised.push(msg.name);
+              HCA.ready(msg.name, HCA.buffer(msg));
+            }
+          });
+          HCA.worker.addEventListener('error', function (e) { console.error('sound synthesiser: ' + (e.message || e)); });
         }
+        HCA.synthesiser = true;
         var text = FS.readFile('/assets/sounds/' + name + '.score', { encoding: 'utf8' });
-        HCA.worker.postMessage({ name: name, score: text, store: HCA.where(name) });
+        HCA.worker.postMessage({ name: name, score: text, store: Module.hcSounds && Module.hcSounds.store });
       };
       if (Module.hcAfterFirstFrame) Module.hcAfterFirstFrame(go);
       else go();
     },
     // The kept copy of each sound, or the synthesiser for those not kept.
     load: function () {
-      var place = HCA.where(HCA.names[0]);
-      var open = place ? caches.open(place.cache).catch(function () { return null; }) : Promise.resolve(null);
-      open.then(function (cache) {
+      var kept = Module.hcSounds ? Module.hcSounds.kept : Promise.resolve({});
+      kept.then(function (found) {
         HCA.names.forEach(function (name) {
-          var found = cache ? cache.match(HCA.where(name).url) : Promise.resolve(null);
-          found.then(function (r) { return r ? r.arrayBuffer() : null; }).catch(function () { return null; })
-            .then(function (wav) {
-              if (wav) HCA.decode(name, wav, true);
-              else HCA.synthesise(name);
-            });
+          if (found[name]) {
+            HCA.kept.push(name);
+            HCA.ready(name, HCA.buffer(found[name]));
+          } else {
+            HCA.synthesise(name);
+          }
         });
       });
     },
@@ -143,7 +133,7 @@ var HcAudioLibrary = {
     Module.hcAudioState = function () {
       return { state: HCA.ctx.state, made: Object.keys(HCA.buffers).sort(), playing: HCA.playing, volume: HCA.volume,
                kept: HCA.kept.slice().sort(), synthesised: HCA.synthesised.slice().sort(),
-               stored: HCA.stored.slice().sort(), synthesiser: !!HCA.worker };
+               stored: HCA.stored.slice().sort(), synthesiser: HCA.synthesiser, ready_ms: HCA.readyAt };
     };
     HCA.names.forEach(function (name) { HCA.waiting[name] = []; });
     HCA.load();

@@ -55,6 +55,28 @@
     return r;
   });
 
+  // The sounds kept from an earlier visit are read (in the sound worker, off
+  // the page's thread) while the game itself downloads and starts, so the
+  // music is ready when the title shows. The game's sound takes the worker over.
+  function keptSounds() {
+    if (!window.Worker) return null;
+    var store = null;
+    if (window.caches && window.isSecureContext && /^[0-9a-f]+$/.test(build.sounds)) {
+      store = { cache: 'hungry-critter-sounds', folder: new URL('sounds/' + build.sounds + '/', location.href).href };
+    }
+    var worker = new Worker('synth-worker.js');
+    var kept = !store ? Promise.resolve({}) : new Promise(function (done) {
+      worker.addEventListener('message', function answer(e) {
+        if (!e.data.kept) return;
+        worker.removeEventListener('message', answer);
+        done(e.data.kept);
+      });
+      worker.addEventListener('error', function () { done({}); });
+      worker.postMessage({ read: store });
+    });
+    return { worker: worker, store: store, kept: kept };
+  }
+
   var afterFirst = [], firstDrawn = false;
   function afterFirstFrame(fn) {
     if (firstDrawn) setTimeout(fn, 0);
@@ -62,7 +84,7 @@
   }
 
   window.Module = {
-    hcSoundsVersion: build.sounds,
+    hcSounds: keptSounds(),
     instantiateWasm: function (imports, receive) {
       got[JS] = sizes[JS] || 0;  // the script runs: it has all arrived
       show();
