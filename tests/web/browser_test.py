@@ -72,7 +72,7 @@ SERVE = project_server()
 
 class Server:
     """The site on a local port, served by the project's own server script;
-    `sent` lists each answer as (path, status, body bytes)."""
+    `sent` lists each answer as (address, status, body bytes)."""
 
     def __init__(self, root):
         self.sent = []
@@ -111,7 +111,7 @@ class Counting(SERVE):
         self.code, self.body = None, 0
         super().handle_one_request()
         if self.code is not None:
-            self.sent_log.append((self.path.split('?', 1)[0], self.code, self.body))
+            self.sent_log.append((self.path, self.code, self.body))
 
 
 def fetch(url, encoding):
