@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The game in a browser. Installs what the web build needs on Debian 12 (only
 # what is missing), then builds the site into build-web/site/, a folder any
-# static web server can serve. The desktop game, built in build/ on the way,
-# takes the install sheet's screenshots.
+# static web server can serve, with a precompressed copy (NAME.gz, and NAME.br
+# where brotli is installed) beside each file that shrinks. The desktop game,
+# built in build/ on the way, takes the install sheet's screenshots.
 #   scripts/web.sh                 build the site
 #   scripts/web.sh serve [PORT]    build it, then serve it on http://localhost:PORT/ (default 8080)
 #   scripts/web.sh --with-browser  build it, and install the headless browser its test plays in
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make python3 emscripten nlohmann-json3-dev)
+packages=(cmake make python3 emscripten nlohmann-json3-dev gzip brotli)
 if [ "${1:-}" = --with-browser ]; then
   packages+=(chromium chromium-driver python3-selenium fonts-noto-cjk fonts-noto-color-emoji)
   shift
@@ -36,11 +37,26 @@ echo clear_stage=7 > "$shots/data/r509save.txt"
 rm -rf "$shots/data"
 
 cmake --build "$build" -j"$(nproc)"
+
+# The copies a static host sends to browsers that accept them (scripts/serve.py
+# shows how); one that would not be smaller is not kept. Pictures are
+# compressed already. The build empties the folder whenever a file changes.
+compress() {  # FILE SUFFIX COMMAND...
+  local f="$1" out="$1$2"
+  shift 2
+  [ "$out" -nt "$f" ] && return
+  "$@" <"$f" >"$out"
+  [ "$(stat -c %s "$out")" -lt "$(stat -c %s "$f")" ] || rm -f "$out"
+}
+find "$build/site" -type f ! -name '*.gz' ! -name '*.br' ! -name '*.png' -print0 |
+  while IFS= read -r -d '' f; do
+    compress "$f" .gz gzip -9 -n
+    if command -v brotli >/dev/null; then compress "$f" .br brotli -q 11; fi
+  done
 echo "The site is in $build/site/"
 
 if [ "${1:-}" = serve ]; then
   port="${2:-8080}"
   # Service workers (offline play) need a secure origin: localhost is one.
-  echo "Serving on http://localhost:$port/ (Ctrl-C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$build/site"
+  exec python3 scripts/serve.py "$build/site" "$port"
 fi

@@ -5,7 +5,10 @@ does, taps clear stage 1, a reload keeps the progress, the progress's second
 copy brings back a cleared localStorage, a phone-sized touch screen plays the
 same, a phone whose storage refuses the save is told so and saved once it
 works again, the page starts again with the server gone, and the app listing
-(the manifest, its icons and screenshots) passes the browser's checks.
+(the manifest, its icons and screenshots) passes the browser's checks. The
+sounds made on a first visit are kept for the next, a first visit downloads
+each file once, and the site is served as scripts/serve.py serves it,
+precompressed.
 
 Usage: browser_test.py SITE_DIR DESKTOP_BINARY
 Exit status 77 when the browser or its driver is not installed (skipped)."""
@@ -14,7 +17,9 @@ import base64
 import functools
 import gzip
 import http.server
+import importlib.util
 import json
+import re
 import os
 import shutil
 import subprocess
@@ -54,11 +59,24 @@ def check(ok, what):
         failures.append(what)
 
 
+def project_server():
+    spec = importlib.util.spec_from_file_location(
+        'serve', os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts', 'serve.py'))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.Handler
+
+
+SERVE = project_server()
+
+
 class Server:
-    """The site on a local port, as any static web server would serve it."""
+    """The site on a local port, served by the project's own server script;
+    `sent` lists each answer as (address, status, body bytes)."""
 
     def __init__(self, root):
-        handler = functools.partial(Quiet, directory=root)
+        self.sent = []
+        handler = functools.partial(Counting, directory=root, sent=self.sent)
         self.httpd = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.url = 'http://localhost:%d/' % self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
@@ -68,12 +86,107 @@ class Server:
         self.httpd.server_close()
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json'}
+class Counting(SERVE):
+    def __init__(self, *args, sent, **kwargs):
+        self.sent_log = sent
+        super().__init__(*args, **kwargs)
 
     def log_message(self, *args):
         pass
+
+    def log_request(self, code='-', size='-'):
+        self.code = int(getattr(code, 'value', code))
+
+    def copyfile(self, source, out):
+        n = 0
+        while True:
+            block = source.read(65536)
+            if not block:
+                break
+            out.write(block)
+            n += len(block)
+        self.body = n
+
+    def handle_one_request(self):
+        self.code, self.body = None, 0
+        super().handle_one_request()
+        if self.code is not None:
+            self.sent_log.append((self.path, self.code, self.body))
+
+
+def fetch(url, encoding):
+    import urllib.request
+    req = urllib.request.Request(url, headers={'Accept-Encoding': encoding} if encoding else {})
+    with urllib.request.urlopen(req) as r:
+        return r.headers, r.read()
+
+
+def decode(coding, body):
+    if coding == 'gzip':
+        return gzip.decompress(body)
+    if coding == 'br':
+        return subprocess.run(['brotli', '-d', '-c'], input=body, capture_output=True, check=True).stdout
+    return body
+
+
+def check_precompressed():
+    """The server picks the copy the browser accepts and labels it as the
+    original; the site's copies (when scripts/web.sh wrote them) are the files."""
+    brotli = shutil.which('brotli') is not None
+    with tempfile.TemporaryDirectory() as root:
+        original = os.urandom(3000) * 4  # compressible, and not text
+        with open(os.path.join(root, 'game.wasm'), 'wb') as f:
+            f.write(original)
+        with open(os.path.join(root, 'game.wasm.gz'), 'wb') as f:
+            f.write(gzip.compress(original))
+        if brotli:
+            subprocess.run(['brotli', '-k', os.path.join(root, 'game.wasm')], check=True)
+        server = Server(root)
+        try:
+            cases = [('gzip, deflate, br', 'br' if brotli else 'gzip'), ('gzip', 'gzip'), ('br;q=0, gzip;q=0.5', 'gzip'),
+                     ('', None), ('identity', None), ('gzip;q=0', None)]
+            for accept, want in cases:
+                headers, body = fetch(server.url + 'game.wasm', accept)
+                got = headers.get('Content-Encoding')
+                check(got == want and headers.get('Content-Type') == 'application/wasm'
+                      and 'Accept-Encoding' in (headers.get('Vary') or '') and decode(got, body) == original,
+                      'Accept-Encoding %r is answered with %s, the wasm type and Vary (got %s, %s, %s)'
+                      % (accept, want or 'the file itself', got, headers.get('Content-Type'), headers.get('Vary')))
+        finally:
+            server.stop()
+    copies = stale = 0
+    for top, _, files in os.walk(SITE):
+        for name in files:
+            for coding, ext in (('gzip', '.gz'), ('br', '.br')):
+                if name.endswith(ext) and (coding == 'gzip' or brotli):
+                    copies += 1
+                    with open(os.path.join(top, name), 'rb') as f, open(os.path.join(top, name[:-len(ext)]), 'rb') as o:
+                        stale += decode(coding, f.read()) != o.read()
+    if copies:
+        check(stale == 0, 'each of the site\'s %d precompressed copies is its file (%d differ)' % (copies, stale))
+    else:
+        print('      no precompressed copies in the site (scripts/web.sh writes them)')
+
+
+def audio(d):
+    return d.execute_script('return window.Module && Module.hcAudioState ? Module.hcAudioState() : null') or {}
+
+
+def wait_audio(d, what, test, seconds=30):
+    end = time.time() + seconds
+    while time.time() < end:
+        a = audio(d)
+        if a and test(a):
+            return a
+        time.sleep(0.05)
+    check(False, what + ' (last seen: %s)' % json.dumps(audio(d)))
+    return audio(d)
+
+
+def offline_files():
+    """The files the service worker keeps for offline play."""
+    with open(os.path.join(SITE, 'sw.js')) as f:
+        return sorted(set(re.findall(r"\['\./([^']*)', '[0-9a-f]{64}'\]", f.read())) - {''})
 
 
 def desktop(script):
@@ -325,13 +438,18 @@ def site_size():
         if os.path.relpath(root, SITE).split(os.sep)[0] == 'screenshots':
             continue
         for f in files:
-            blob = open(os.path.join(root, f), 'rb').read()
+            if f.endswith(('.gz', '.br')):
+                continue
+            with open(os.path.join(root, f), 'rb') as src:
+                blob = src.read()
             raw += len(blob)
             packed += len(gzip.compress(blob, 9))
     return raw, packed
 
 
 def main():
+    moved = 0
+    check_precompressed()
     points = stage1_points()
     check(len(points) == len(STAGE1), 'the desktop build gives the buttons of stage 1')
     with tempfile.TemporaryDirectory() as tmp:
@@ -350,6 +468,9 @@ def main():
             print('      title against the desktop snapshot: %s' % json.dumps(diff))
             check('mean' in diff and diff['mean'] < 4 and diff['far'] < 0.01,
                   'the title frame matches the desktop snapshot')
+            made = wait_audio(d, 'the sounds made are kept', lambda a: len(a['stored']) == 3)
+            check(made['synthesised'] == ['Bgm01', 'ItemGet', 'SeClick'] and made['kept'] == [],
+                  'a first visit synthesises the sounds (%s)' % json.dumps(made))
             # Only what changed is drawn each frame: the frame built up that way
             # is the frame drawn whole.
             d.get(server.url + '?hold=150')
@@ -369,6 +490,10 @@ def main():
 
             d.get(server.url)
             wait_for(d, 'the game starts', lambda i: i['frame_count'] > 30)
+            again = wait_audio(d, 'the next visit has its sounds', lambda a: len(a['made']) == 3)
+            check(again['kept'] == ['Bgm01', 'ItemGet', 'SeClick'] and again['synthesised'] == []
+                  and not again['synthesiser'], 'the next visit uses the kept sounds, without the synthesiser (%s)'
+                  % json.dumps(again))
             clock = 'return [JSON.parse(Module.UTF8ToString(Module._hc_debug_json())).frame_count, performance.now()];'
             f0, t0 = d.execute_script(clock)
             time.sleep(3)
@@ -440,6 +565,7 @@ def main():
         # A phone: 390 x 844 points at 3 pixels a point, touch only.
         d = browser(os.path.join(tmp, 'phone'), 390, 844, 3, True)
         try:
+            del server.sent[:]
             d.get(server.url + '?hold=150')
             wait_for(d, 'the phone title plays on to frame 150', lambda i: i['frame_count'] == 150)
             time.sleep(0.3)
@@ -460,11 +586,23 @@ def main():
             ready = d.execute_async_script(
                 'var done = arguments[0]; navigator.serviceWorker.ready.then(function () { done(true); });')
             check(ready, 'the service worker is ready')
+            # A first visit: the page's downloads are what the offline copy is made of.
+            bodies = {}
+            for path, code, size in server.sent:
+                if code == 200:
+                    bodies.setdefault(path, []).append(size)
+            twice = {p: n for p, n in bodies.items() if len(n) > 1}
+            check(not twice, 'a first visit downloads each file once (more than once: %s)' % twice)
+            missing = [f for f in offline_files() if '/' + f not in bodies and not (f == 'index.html' and '/' in bodies)]
+            check(not missing, 'every file kept for offline play was downloaded (not: %s)' % missing)
+            moved = sum(sum(n) for n in bodies.values())
             # Gone offline: the server stops and the page is opened again.
             server.stop()
             d.refresh()
             info = wait_for(d, 'the page starts offline', lambda i: i['state']['screen'] == 'title')
             check(info['state']['clear_stage'] == 1, 'offline, the progress is still there')
+            offline = wait_audio(d, 'offline, the sounds are there', lambda a: len(a['made']) == 3)
+            check(offline['kept'] == ['Bgm01', 'ItemGet', 'SeClick'], 'offline, the kept sounds play (%s)' % json.dumps(offline))
         finally:
             d.quit()
 
@@ -500,8 +638,9 @@ def main():
             d.quit()
 
     raw, packed = site_size()
-    print('      figures: download %.0f KiB (%.0f KiB gzip), first frame %.0f ms after navigation,'
-          ' %.2f ms per animation frame (median, title)' % (raw / 1024, packed / 1024, first or -1, frame_ms))
+    print('      figures: download %.0f KiB (%.0f KiB gzip), a first visit moved %.0f KiB, first frame %.0f ms'
+          ' after navigation, %.2f ms per animation frame (median, title)'
+          % (raw / 1024, packed / 1024, moved / 1024, first or -1, frame_ms))
     if failures:
         print('%d check(s) failed' % len(failures))
         return 1

@@ -1,8 +1,11 @@
 // Sound on Web Audio. The three sounds are made from their scores (in the
 // file package) by the synthesiser in a worker, so no sound file is
-// downloaded. Browsers keep audio locked until the first tap: until then the
-// context is suspended, its clock stands still, and whatever was started
-// (the music) plays from its start when the tap unlocks it.
+// downloaded; once made they are kept in Cache Storage under the
+// synthesiser's and the scores' version, so a later visit only reads them
+// back (the page starts that before the game runs: Module.hcSounds).
+// Browsers keep audio locked until the first tap: until then the context is
+// suspended, its clock stands still, and whatever was started (the music)
+// plays from its start when the tap unlocks it.
 var HcAudioLibrary = {
   $HCA: {
     ctx: null, master: null,
@@ -11,7 +14,15 @@ var HcAudioLibrary = {
     next: 1,
     volume: 1,
     playing: 0,      // sounds started and not yet ended
-    names: ['Bgm01', 'SeClick', 'ItemGet'],
+    // The short sounds first: the first tap's click must not wait for the music.
+    names: ['SeClick', 'ItemGet', 'Bgm01'],
+    // A click or chime not made within this long of its cue is skipped: a
+    // sound long after the tap would be worse than none. The music waits.
+    effects: { SeClick: true, ItemGet: true },
+    lateMs: 500,
+    kept: [], synthesised: [], stored: [], settled: 0,
+    readyAt: {},     // name -> when it was ready, in ms from the start of navigation
+    worker: null, synthesiser: false,
     unlock: function () {
       if (HCA.ctx && HCA.ctx.state !== 'running' && HCA.ctx.state !== 'closed') {
         HCA.ctx.resume().catch(function () { /* asked again at the next tap */ });
@@ -33,25 +44,85 @@ var HcAudioLibrary = {
       };
       src.start();
     },
-    made: function (msg) {
-      var name = msg.name, waiting = HCA.waiting[name] || [];
+    // Where a made sound is kept: one folder per version, so an update never
+    // plays an older synthesiser's sound.
+    // An AudioBuffer of the worker's samples.
+    buffer: function (sound) {
+      var buffer = HCA.ctx.createBuffer(sound.channels.length, sound.channels[0].length, sound.rate);
+      sound.channels.forEach(function (data, c) { buffer.copyToChannel(data, c); });
+      return buffer;
+    },
+    settle: function () {
+      if (++HCA.settled === HCA.names.length && Module.hcSoundsSettled) Module.hcSoundsSettled();
+    },
+    ready: function (name, buffer) {
+      var waiting = HCA.waiting[name] || [], now = performance.now();
       delete HCA.waiting[name];
-      if (msg.error) {
-        // A sound that cannot be made stays silent; the game plays on.
-        console.error('sound ' + name + ': ' + msg.error);
-        return;
-      }
-      var buffer = HCA.ctx.createBuffer(msg.channels.length, msg.frames, msg.rate);
-      msg.channels.forEach(function (data, c) { buffer.copyToChannel(data, c); });
       HCA.buffers[name] = buffer;
-      waiting.forEach(function (w) { HCA.start(buffer, w.id, w.volume); });
+      HCA.readyAt[name] = Math.round(now);
+      waiting.forEach(function (w) {
+        if (HCA.effects[name] && now - w.at > HCA.lateMs) Module._hc_audio_done(w.id);
+        else HCA.start(buffer, w.id, w.volume);
+      });
       if (Module.hcProgress) Module.hcProgress('sounds', Object.keys(HCA.buffers).length, HCA.names.length);
+      HCA.settle();
+    },
+    failed: function (name, why) {
+      // A sound that cannot be made stays silent; the game plays on.
+      console.error('sound ' + name + ': ' + why);
+      (HCA.waiting[name] || []).forEach(function (w) { Module._hc_audio_done(w.id); });
+      delete HCA.waiting[name];
+      HCA.settle();
+    },
+    // Makes a sound with the synthesiser, once the title is drawn: its start
+    // must not slow the game's.
+    synthesise: function (name) {
+      var go = function () {
+        if (!HCA.worker) {
+          HCA.worker = (Module.hcSounds && Module.hcSounds.worker) || new Worker('synth-worker.js');
+          HCA.worker.addEventListener('message', function (e) {
+            var msg = e.data;
+            if (msg.kept) return;  // the page's own question
+            if (msg.stored) {
+              HCA.stored.push(msg.name);
+            } else if (msg.error) {
+              HCA.failed(msg.name, msg.error);
+            } else {
+              HCA.synthesised.push(msg.name);
+              HCA.ready(msg.name, HCA.buffer(msg));
+            }
+          });
+          HCA.worker.addEventListener('error', function (e) { console.error('sound synthesiser: ' + (e.message || e)); });
+        }
+        HCA.synthesiser = true;
+        var text = FS.readFile('/assets/sounds/' + name + '.score', { encoding: 'utf8' });
+        HCA.worker.postMessage({ name: name, score: text, store: Module.hcSounds && Module.hcSounds.store });
+      };
+      if (Module.hcAfterFirstFrame) Module.hcAfterFirstFrame(go);
+      else go();
+    },
+    // The kept copy of each sound, or the synthesiser for those not kept.
+    load: function () {
+      var kept = Module.hcSounds ? Module.hcSounds.kept : Promise.resolve({});
+      kept.then(function (found) {
+        HCA.names.forEach(function (name) {
+          if (found[name]) {
+            HCA.kept.push(name);
+            HCA.ready(name, HCA.buffer(found[name]));
+          } else {
+            HCA.synthesise(name);
+          }
+        });
+      });
     },
   },
 
   hc_audio_init: function () {
     var AC = window.AudioContext || window.webkitAudioContext;
-    if (!AC) return;  // no sound at all in this browser
+    if (!AC) {  // no sound at all in this browser
+      if (Module.hcSoundsSettled) Module.hcSoundsSettled();
+      return;
+    }
     HCA.ctx = new AC({ latencyHint: 'interactive' });
     HCA.master = HCA.ctx.createGain();
     HCA.master.gain.value = HCA.volume;
@@ -59,17 +130,13 @@ var HcAudioLibrary = {
     ['pointerdown', 'pointerup', 'touchend', 'keydown', 'click'].forEach(function (type) {
       window.addEventListener(type, HCA.unlock, { capture: true, passive: true });
     });
-    var worker = new Worker(Module.locateFile ? Module.locateFile('synth-worker.js', '') : 'synth-worker.js');
-    worker.onmessage = function (e) { HCA.made(e.data); };
-    worker.onerror = function (e) { console.error('sound synthesiser: ' + (e.message || e)); };
     Module.hcAudioState = function () {
-      return { state: HCA.ctx.state, made: Object.keys(HCA.buffers).sort(), playing: HCA.playing, volume: HCA.volume };
+      return { state: HCA.ctx.state, made: Object.keys(HCA.buffers).sort(), playing: HCA.playing, volume: HCA.volume,
+               kept: HCA.kept.slice().sort(), synthesised: HCA.synthesised.slice().sort(),
+               stored: HCA.stored.slice().sort(), synthesiser: HCA.synthesiser, ready_ms: HCA.readyAt };
     };
-    HCA.names.forEach(function (name) {
-      HCA.waiting[name] = HCA.waiting[name] || [];
-      var text = FS.readFile('/assets/sounds/' + name + '.score', { encoding: 'utf8' });
-      worker.postMessage({ name: name, score: text });
-    });
+    HCA.names.forEach(function (name) { HCA.waiting[name] = []; });
+    HCA.load();
   },
 
   hc_audio_play: function (namePtr, volume) {
@@ -77,7 +144,7 @@ var HcAudioLibrary = {
     if (!HCA.ctx) return -1;
     var id = HCA.next++;
     if (HCA.buffers[name]) HCA.start(HCA.buffers[name], id, volume);
-    else if (HCA.waiting[name]) HCA.waiting[name].push({ id: id, volume: volume });
+    else if (HCA.waiting[name]) HCA.waiting[name].push({ id: id, volume: volume, at: performance.now() });
     else return -1;
     return id;
   },
