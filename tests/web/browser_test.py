@@ -173,14 +173,7 @@ def audio(d):
 
 
 def wait_audio(d, what, test, seconds=30):
-    end = time.time() + seconds
-    while time.time() < end:
-        a = audio(d)
-        if a and test(a):
-            return a
-        time.sleep(0.05)
-    check(False, what + ' (last seen: %s)' % json.dumps(audio(d)))
-    return audio(d)
+    return wait_until(d, what, audio, test, seconds)
 
 
 def offline_files():
@@ -219,15 +212,21 @@ def debug(d):
                             ' ? JSON.parse(Module.UTF8ToString(Module._hc_debug_json())) : null')
 
 
-def wait_for(d, what, test, seconds=20):
+def wait_until(d, what, probe, test, seconds):
+    """Asks probe(d) until test passes on its answer; a check that fails with
+    the last answer when it never does."""
     end = time.time() + seconds
     while time.time() < end:
-        info = debug(d)
+        info = probe(d)
         if info and test(info):
             return info
         time.sleep(0.05)
-    check(False, what + ' (last seen: %s)' % json.dumps(debug(d)))
-    return debug(d)
+    check(False, what + ' (last seen: %s)' % json.dumps(probe(d)))
+    return probe(d)
+
+
+def wait_for(d, what, test, seconds=20):
+    return wait_until(d, what, debug, test, seconds)
 
 
 def tap(d, x, y, touch):
