@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,9 @@ std::string shellQuote(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a save fail like a full disk (reported, tried
+    // again) instead of ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options opt;
     try {
         opt = parseOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/input_file.h"
 
 namespace hc::app {
 
@@ -39,14 +40,7 @@ std::string webScheme(const std::string& url) {
 bool validTextSet(const std::string& texts) { return texts == "ja" || texts == "en"; }
 
 context::Settings loadSettings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": the settings file cannot be opened");
-    std::string text(kMaxSettingsBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxSettingsBytes)
-        throw std::runtime_error(path + ": larger than " + std::to_string(kMaxSettingsBytes) + " bytes");
-    return parseSettings(text, path);
+    return parseSettings(platform::readInputFileOrThrow(path, platform::FileKind::Settings), path);
 }
 
 context::Settings parseSettings(const std::string& text, const std::string& path) {

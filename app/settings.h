@@ -4,6 +4,7 @@
 #include <string>
 
 #include "context/game_context.h"
+#include "platform/input_file.h"
 
 namespace hc::app {
 
@@ -17,6 +18,6 @@ bool validTextSet(const std::string& texts);
 // The same checks on the file's text; `path` names it in messages.
 context::Settings parseSettings(const std::string& text, const std::string& path);
 
-constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+constexpr std::size_t kMaxSettingsBytes = platform::maxBytes(platform::FileKind::Settings);
 
 }  // namespace hc::app

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -405,17 +404,15 @@ void TimelineLibrary::loadDirectory(const std::string& timelineDir, const std::s
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(timelineDir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        // Anything but a folder is read, so a FIFO or a device named like a
+        // timeline is refused by name rather than skipped.
+        if (std::error_code e; !entry.is_directory(e) && entry.path().extension() == ".json") files.push_back(entry.path());
     if (ec) throw TimelineError(timelineDir + ": cannot read the timeline folder: " + ec.message());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
-        if (const auto size = fs::file_size(f, ec); !ec && size > kMaxTimelineFileBytes)
-            throw TimelineError(f.string() + ": larger than " + std::to_string(kMaxTimelineFileBytes) + " bytes");
-        std::ifstream in(f, std::ios::binary);
-        if (!in) throw TimelineError(f.string() + ": cannot be opened");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        loadText(ss.str(), f.string(), pictureDir);
+        platform::InputFile in = platform::readInputFile(f.string(), platform::FileKind::Timeline);
+        if (!in) throw TimelineError(in.error);
+        loadText(in.bytes, f.string(), pictureDir);
     }
 }
 

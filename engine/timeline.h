@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "platform/input_file.h"
 #include "engine/draw.h"
 
 namespace hc::engine {
@@ -81,7 +82,7 @@ constexpr std::size_t kMaxLayers = 256;
 constexpr std::size_t kMaxSpansPerLayer = 4096;
 constexpr std::size_t kMaxKeysPerSpan = 1024;
 constexpr int kMaxNesting = 32;  // clips within clips, the class itself counted
-constexpr std::uintmax_t kMaxTimelineFileBytes = 8u << 20;
+constexpr std::uintmax_t kMaxTimelineFileBytes = platform::maxBytes(platform::FileKind::Timeline);
 
 class TimelineError : public std::runtime_error {
 public:

@@ -3,28 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace hc::platform {
 
-int FileOps::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-int FileOps::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
-ssize_t FileOps::read(int fd, void* buf, std::size_t n) { return ::read(fd, buf, n); }
-ssize_t FileOps::write(int fd, const void* buf, std::size_t n) { return ::write(fd, buf, n); }
-int FileOps::fsync(int fd) { return ::fsync(fd); }
-int FileOps::close(int fd) { return ::close(fd); }
-int FileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
-int FileOps::unlink(const char* path) { return ::unlink(path); }
-
 namespace {
-
-FileOps& systemOps() {
-    static FileOps ops;
-    return ops;
-}
 
 bool safeKey(const std::string& s) {
     if (s.empty()) return false;
@@ -63,14 +52,16 @@ std::map<std::string, std::string> parseStoreText(std::string_view text) {
         const auto eq = line.find('=');
         if (eq == std::string_view::npos || eq == 0) continue;
         const std::string key(line.substr(0, eq));
-        if (key.find('\0') != std::string::npos) continue;
-        out[key] = std::string(line.substr(eq + 1));
+        const std::string value(line.substr(eq + 1));
+        // Kept only if it can be written back, or it would fail every save after.
+        if (!storeText({{key, value}})) continue;
+        out[key] = value;
     }
     return out;
 }
 
-FileStore::FileStore(std::string folder, FileOps* ops)
-    : folder_(std::move(folder)), ops_(ops ? *ops : systemOps()) {}
+FileStore::FileStore(std::string folder, FileOps* ops, FileKind kind)
+    : folder_(std::move(folder)), ops_(ops ? *ops : systemFileOps()), kind_(kind) {}
 
 std::string FileStore::pathOf(const std::string& store) const {
     return (std::filesystem::path(folder_) / (store + ".txt")).string();
@@ -83,51 +74,96 @@ bool FileStore::fail(const std::string& what) {
 
 std::optional<std::map<std::string, std::string>> FileStore::read(const std::string& store) {
     error_.clear();
+    notice_.clear();
     if (!safeStoreName(store)) {
         error_ = "'" + store + "' is not a store name";
         return std::nullopt;
     }
-    const std::string path = pathOf(store);
-    // Non-blocking, so that a FIFO or a device in the file's place cannot hold up boot.
-    const int fd = ops_.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (fd < 0) {
-        if (errno != ENOENT) fail("cannot open " + path);
-        return std::nullopt;  // a first run has no file
+    InputFile f = readInputFile(pathOf(store), kind_, ops_);
+    if (f.status == InputFile::Status::Missing) return std::nullopt;  // a first run has no file
+    if (!f) {
+        error_ = f.error;
+        return std::nullopt;
     }
-    struct stat st {};
-    std::string data;
-    bool ok = ops_.fstat(fd, &st) == 0 || fail("cannot inspect " + path);
-    if (ok && !S_ISREG(st.st_mode)) {
-        error_ = path + " is not a regular file";
-        ok = false;
-    } else if (ok && static_cast<std::size_t>(st.st_size) > kMaxStoreFileBytes) {
-        error_ = path + " is larger than " + std::to_string(kMaxStoreFileBytes) + " bytes";
-        ok = false;
+    return parseStoreText(f.bytes);
+}
+
+namespace {
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm {};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+constexpr const char* kTempMark = ".tmp-";
+
+}  // namespace
+
+// What is in the store's place but cannot be read goes aside under a name of
+// its own, never over an earlier one, so nothing the player had is written over.
+bool FileStore::keepUnreadable(const std::string& target) {
+    InputFile now = readInputFile(target, kind_, ops_);
+    if (now.status == InputFile::Status::Read || now.status == InputFile::Status::Missing) return true;
+    if (now.status == InputFile::Status::Failed) {
+        error_ = "not saved, to keep what is there safe: " + now.error;
+        return false;
     }
-    // Read one byte past the limit to notice a file that grew since fstat.
-    char buf[4096];
-    while (ok) {
-        const ssize_t n = ops_.read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = fail("cannot read " + path);
-        } else if (n == 0) {
-            break;
-        } else {
-            data.append(buf, static_cast<std::size_t>(n));
-            if (data.size() > kMaxStoreFileBytes) {
-                error_ = path + " is larger than " + std::to_string(kMaxStoreFileBytes) + " bytes";
-                ok = false;
-            }
+    const std::string base = target + ".unreadable-" + utcStamp();
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found; ++n) {
+        if (n > 100) {
+            errno = EEXIST;
+            return fail("cannot keep the unreadable " + target + " aside");
         }
+        aside = base + "-" + std::to_string(n);
     }
-    ops_.close(fd);
-    if (!ok) return std::nullopt;
-    return parseStoreText(data);
+    if (ops_.rename(target.c_str(), aside.c_str()) != 0)
+        return fail("not saved, to keep what is there safe (" + now.error + "); cannot move it aside to " + aside);
+    notice_ = now.error + "; it was kept as " + aside + " and a new one was started";
+    return true;
+}
+
+// A name no other write uses, made here and now: a leftover of a crashed
+// write, a link or a folder of that name is never opened or followed.
+int FileStore::createTemp(const std::string& target, std::string& temp) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const auto tick = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+        temp = target + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+               std::to_string(tick % 1000000);
+        const int fd = ops_.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// The temporary files of writes that a crash or a kill cut short, once old
+// enough that no live write can own them.
+void FileStore::sweepStaleTemps(const std::string& target) {
+    namespace fs = std::filesystem;
+    const std::string prefix = fs::path(target).filename().string() + kTempMark;
+    const std::string oldName = fs::path(target).filename().string() + ".tmp";  // earlier versions' one name
+    std::error_code ec;
+    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0 && name != oldName) continue;
+        std::error_code e;
+        const auto type = it->symlink_status(e).type();
+        if (e || type == fs::file_type::directory) continue;
+        if (type == fs::file_type::regular && fs::last_write_time(it->path(), e) > cutoff) continue;
+        ops_.unlink(it->path().c_str());
+    }
 }
 
 bool FileStore::write(const std::string& store, const std::map<std::string, std::string>& values) {
     error_.clear();
+    notice_.clear();
     if (!safeStoreName(store)) {
         error_ = "'" + store + "' is not a store name";
         return false;
@@ -150,8 +186,9 @@ bool FileStore::write(const std::string& store, const std::map<std::string, std:
         return false;
     }
     const std::string target = pathOf(store);
-    const std::string temp = target + ".tmp";
-    const int fd = ops_.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (!keepUnreadable(target)) return false;
+    std::string temp;
+    const int fd = createTemp(target, temp);
     if (fd < 0) return fail("cannot create " + temp);
     bool ok = true;
     for (std::size_t done = 0; ok && done < data.size();) {
@@ -173,6 +210,7 @@ bool FileStore::write(const std::string& store, const std::map<std::string, std:
         errno = saved;
         return false;
     }
+    sweepStaleTemps(target);
     // The rename itself survives a power cut only once the folder is synced.
     const int dir = ops_.open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0) return fail("cannot open " + folder_ + " to flush it");

@@ -11,30 +11,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input_file.h"
 #include "platform/platform.h"
 
 namespace hc::platform {
 
-// The system calls the store makes, so that tests can make any one of them fail.
-// Each returns what the POSIX call of the same name returns and sets errno.
-class FileOps {
-public:
-    virtual ~FileOps() = default;
-    virtual int open(const char* path, int flags, mode_t mode);
-    virtual int fstat(int fd, struct stat* st);
-    virtual ssize_t read(int fd, void* buf, std::size_t n);
-    virtual ssize_t write(int fd, const void* buf, std::size_t n);
-    virtual int fsync(int fd);
-    virtual int close(int fd);
-    virtual int rename(const char* from, const char* to);
-    virtual int unlink(const char* path);
-};
-
 // The largest store file read; anything bigger is not one the game wrote.
-constexpr std::size_t kMaxStoreFileBytes = 64 * 1024;
+constexpr std::size_t kMaxStoreFileBytes = maxBytes(FileKind::Progress);
 
 // Reads key=value lines. A line without '=' or with an empty key is skipped,
-// so one bad line costs only itself; blank lines and '#' lines are ignored.
+// and so is one whose value could not be written back (a NUL or a carriage
+// return inside it), so one bad line costs only itself and never blocks a
+// later save; blank lines and '#' lines are ignored.
 std::map<std::string, std::string> parseStoreText(std::string_view text);
 // The text parseStoreText reads back; nothing when a key or a value cannot
 // be one line. The browser's store keeps the same text.
@@ -42,19 +30,30 @@ std::optional<std::string> storeText(const std::map<std::string, std::string>& v
 // Letters, digits, '_' and '-', at most 64: a plain file name or storage key.
 bool safeStoreName(const std::string& name);
 
+// A file that is there but cannot be read (too large, not ours to read, a
+// failing device, a folder in its place) is never written over: the next
+// write first moves it aside to "<name>.txt.unreadable-<UTC time>", so what
+// it held is kept for the player and saving goes on. Each write goes through
+// a temporary file of its own, so no leftover can block the next one.
 class FileStore : public Store {
 public:
-    explicit FileStore(std::string folder, FileOps* ops = nullptr);
+    // `kind` names the files in errors and caps what is read.
+    explicit FileStore(std::string folder, FileOps* ops = nullptr, FileKind kind = FileKind::Progress);
     std::optional<std::map<std::string, std::string>> read(const std::string& store) override;
     bool write(const std::string& store, const std::map<std::string, std::string>& values) override;
     std::string lastError() const override { return error_; }
+    std::string lastNotice() const override { return notice_; }
     std::string pathOf(const std::string& store) const;
 
 private:
     std::string folder_;
     FileOps& ops_;
-    std::string error_;
+    FileKind kind_;
+    std::string error_, notice_;
     bool fail(const std::string& what);
+    bool keepUnreadable(const std::string& target);
+    int createTemp(const std::string& target, std::string& temp);
+    void sweepStaleTemps(const std::string& target);
 };
 
 }  // namespace hc::platform

@@ -49,6 +49,9 @@ public:
     // Why the last read or write failed, for the player and for tests; empty
     // after a success or a missing store.
     virtual std::string lastError() const { return {}; }
+    // What the last successful call did that the player should know of (an
+    // unreadable file kept aside before a save); empty otherwise.
+    virtual std::string lastNotice() const { return {}; }
 
     // Starts a write without waiting for the disk: `written(ok)` runs once the
     // values are durable (or the write failed), from poll() on the game thread.

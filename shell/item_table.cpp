@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -75,13 +74,9 @@ std::filesystem::path itemPictureDir(const std::string& tablePath) {
 }
 
 std::vector<ItemDef> loadItemTable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(path, "", "cannot open the item table");
-    std::string text(kMaxItemTableBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxItemTableBytes) fail(path, "", "larger than " + std::to_string(kMaxItemTableBytes) + " bytes");
-    return parseItemTable(text, path);
+    platform::InputFile f = platform::readInputFile(path, platform::FileKind::ItemTable);
+    if (!f) throw std::runtime_error(f.error);
+    return parseItemTable(f.bytes, path);
 }
 
 std::vector<ItemDef> parseItemTable(const std::string& tableText, const std::string& path) {

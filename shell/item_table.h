@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_file.h"
+
 namespace hc::shell {
 
 inline constexpr int kItemCount = 96;
@@ -32,7 +34,7 @@ struct ItemDef {
 std::vector<ItemDef> loadItemTable(const std::string& path);
 // The same checks on the table's text; `path` names it and places its overlays.
 std::vector<ItemDef> parseItemTable(const std::string& text, const std::string& path);
-inline constexpr std::size_t kMaxItemTableBytes = 1 << 20;
+inline constexpr std::size_t kMaxItemTableBytes = platform::maxBytes(platform::FileKind::ItemTable);
 
 // Where the overlays of the table at `tablePath` live: <table dir>/pictures/overlays.
 std::filesystem::path overlayDir(const std::string& tablePath);

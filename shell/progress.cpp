@@ -14,6 +14,8 @@ std::optional<int> Progress::parse(const std::string& text, int lastStage) {
     if (digits[0] == '-' || digits[0] == '+') digits.remove_prefix(1);
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
     if (negative) return 0;
+    // Decimal, so leading zeros say nothing ("00012" is 12).
+    while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
     // Past two digits and a bit, any value is beyond the last stage.
     if (digits.size() > 4) return lastStage;
     return std::min(std::stoi(std::string(digits)), lastStage);

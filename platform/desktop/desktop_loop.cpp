@@ -4,10 +4,13 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <future>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -16,7 +19,9 @@
 #include "platform/desktop/frame_log.h"
 #include "platform/desktop/renderer_choice.h"
 #include "platform/file_store.h"
+#include "platform/desktop/rasteriser.h"
 #include "platform/desktop/sdl_drawer.h"
+#include "platform/input_file.h"
 
 namespace hc::platform::desktop {
 
@@ -47,50 +52,67 @@ std::string windowFolder(const DesktopOptions& o) {
     return dir;
 }
 
+bool wholeNumber(const std::string& s, int& out) {
+    const char* end = s.data() + s.size();
+    const auto r = std::from_chars(s.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+}  // namespace
+
 // window.txt: the windowed size, and whether the game was left in full
 // screen (leaving full screen then restores that size). Written like the
-// progress, so a crash never leaves half a file.
+// progress, so a crash never leaves half a file. Any bytes at all read as a
+// size or as none.
 bool readWindowFile(const std::string& folder, int& w, int& h, bool& fullscreen) {
     if (folder.empty()) return false;
-    FileStore files(folder);
-    const auto v = files.read(kWindowStore);
+    const FileStore files(folder, nullptr, FileKind::Window);
+    const InputFile f = readInputFile(files.pathOf(kWindowStore), FileKind::Window);
+    if (!f) {
+        if (f.status != InputFile::Status::Missing)
+            std::fprintf(stderr, "hungry-critter: %s; the window opens at its usual size\n", f.error.c_str());
+        return false;
+    }
+    const auto v = parseStoreText(f.bytes);
     int rw = 0, rh = 0;
-    if (v && v->count("width") && v->count("height")) {
-        try {
-            rw = std::stoi(v->at("width"));
-            rh = std::stoi(v->at("height"));
-        } catch (const std::logic_error&) {
-            return false;
-        }
+    bool full = false;
+    if (v.count("width") && v.count("height")) {
+        if (!wholeNumber(v.at("width"), rw) || !wholeNumber(v.at("height"), rh)) return false;
+        full = v.count("fullscreen") && v.at("fullscreen") == "1";
     } else {
         // Earlier versions wrote the bare size, "W H".
-        std::ifstream in(files.pathOf(kWindowStore));
+        std::istringstream in(f.bytes);
         if (!(in >> rw >> rh)) return false;
     }
     if (rw < kMinWindowW || rh < kMinWindowH || rw > 16384 || rh > 16384) return false;
     w = rw;
     h = rh;
-    fullscreen = v->count("fullscreen") && v->at("fullscreen") == "1";
+    fullscreen = full;
     return true;
 }
 
+namespace {
+
 void writeWindowFile(const std::string& folder, int w, int h, bool fullscreen) {
     if (folder.empty()) return;
-    FileStore files(folder);
+    FileStore files(folder, nullptr, FileKind::Window);
     files.write(kWindowStore, {{"width", std::to_string(w)},
                                {"height", std::to_string(h)},
                                {"fullscreen", fullscreen ? "1" : "0"}});
 }
 
+// The icon is cosmetic: a window without one is better than no game.
 void setIcon(SDL_Window* window, const std::string& svg) {
     if (svg.empty()) return;
-    SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
+    const InputFile f = readInputFile(svg, FileKind::Icon);
     // 64 pixels: what window managers and task bars show, sharp enough.
-    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 64, 64) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!icon) throw std::runtime_error("the window icon " + svg + " cannot be drawn: " + IMG_GetError());
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
+    const SurfacePtr icon = f ? svgSurface(f.bytes, 64, 64) : nullptr;
+    if (!icon) {
+        const std::string why = f ? "the window icon " + svg + " is no SVG that draws" : f.error;
+        std::fprintf(stderr, "hungry-critter: %s; the window has no icon\n", why.c_str());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon.get());
 }
 
 // One pointer at a time: the first press owns the pointer until it is

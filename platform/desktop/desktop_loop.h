@@ -54,6 +54,11 @@ struct DesktopOptions {
 // Start-up faults (no window, a missing or broken font) throw std::runtime_error.
 int runDesktop(const DesktopOptions& options, DesktopHooks& hooks);
 
+// The remembered window in `folder` (window.txt): true and the size when it
+// holds one; false for no file or for any bytes that are none, told on
+// standard error when the file is there but cannot be read.
+bool readWindowFile(const std::string& folder, int& w, int& h, bool& fullscreen);
+
 // Where the 320x480 display sits in an output of outW x outH pixels.
 struct Letterbox {
     double offsetX = 0, offsetY = 0, scale = 1;

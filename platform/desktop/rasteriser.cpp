@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <unordered_set>
+
+#include "platform/input_file.h"
 
 namespace hc::platform::desktop {
 
@@ -168,12 +171,27 @@ SurfacePtr rasteriseSvgText(const std::string& svg, int pw, int ph) {
     return s;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("SVG file " + path + " is missing or unreadable");
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    return buf.str();
+std::string readFile(const std::string& path) { return readInputFileOrThrow(path, FileKind::Picture); }
+
+// A font is read by SDL_ttf in pieces as glyphs are needed, so it gets the
+// checked descriptor rather than the whole file.
+TTF_Font* openFont(const std::string& path, int size, long index, const char* what) {
+    std::string error;
+    const int fd = openInputFile(path, FileKind::Font, error);
+    if (fd < 0) throw std::runtime_error("cannot open the " + std::string(what) + ": " + error);
+    FILE* fp = ::fdopen(fd, "rb");
+    if (!fp) {
+        ::close(fd);
+        throw std::runtime_error("cannot open the " + std::string(what) + " " + path);
+    }
+    SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
+    if (!rw) {
+        std::fclose(fp);
+        throw std::runtime_error("cannot open the " + std::string(what) + " " + path + ": " + SDL_GetError());
+    }
+    TTF_Font* f = TTF_OpenFontIndexRW(rw, 1, size, index);
+    if (!f) throw std::runtime_error("cannot open the " + std::string(what) + " " + path + ": " + TTF_GetError());
+    return f;
 }
 
 bool isOpaque(SDL_Surface* s) {
@@ -249,6 +267,8 @@ std::string colorText(const Color& c) {
 }
 
 }  // namespace
+
+SurfacePtr svgSurface(const std::string& svg, int pw, int ph) { return rasteriseSvgText(svg, pw, ph); }
 
 std::string pictureKey(const PictureSpec& p) {
     std::string k;
@@ -423,8 +443,7 @@ TTF_Font* Rasteriser::font(int pixelSize, bool bold) {
     int& size = bold ? boldFontSize_ : textFontSize_;
     if (!f) {
         const FontFile& file = bold && fonts_.textBold.bold ? fonts_.textBold : fonts_.text;
-        f = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
-        if (!f) throw std::runtime_error("cannot open the text font " + file.path + ": " + TTF_GetError());
+        f = openFont(file.path, pixelSize, file.index, "text font");
         if (bold && !file.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
         size = pixelSize;
     } else if (size != pixelSize) {
@@ -438,10 +457,7 @@ TTF_Font* Rasteriser::font(int pixelSize, bool bold) {
 
 TTF_Font* Rasteriser::emojiFont() {
     if (!emojiFont_) {
-        emojiFont_ = TTF_OpenFontIndex(fonts_.emoji.path.c_str(), kEmojiPointSize, fonts_.emoji.index);
-        if (!emojiFont_) {
-            throw std::runtime_error("cannot open the emoji font " + fonts_.emoji.path + ": " + TTF_GetError());
-        }
+        emojiFont_ = openFont(fonts_.emoji.path, kEmojiPointSize, fonts_.emoji.index, "emoji font");
     }
     return emojiFont_;
 }

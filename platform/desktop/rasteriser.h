@@ -36,6 +36,10 @@ struct Raster {
 // and so one texture.
 std::string pictureKey(const engine::PictureSpec& pic);
 
+// An SVG text drawn to fit pw x ph, keeping its aspect ratio; null when it is
+// no SVG with a size or does not draw.
+SurfacePtr svgSurface(const std::string& svg, int pw, int ph);
+
 class Rasteriser {
 public:
     explicit Rasteriser(const GameFonts& fonts);

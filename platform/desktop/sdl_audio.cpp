@@ -1,12 +1,15 @@
 #include "platform/desktop/sdl_audio.h"
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+
+#include "platform/input_file.h"
 
 namespace hc::platform::desktop {
 
@@ -31,10 +34,14 @@ SdlAudio::SdlAudio(const std::string& soundDir, bool openLater) {
 
     for (const char* name : kSoundNames) {
         const std::string path = (std::filesystem::path(soundDir) / (std::string(name) + ".wav")).string();
-        if (!std::filesystem::is_regular_file(path)) {
+        // Checked with or without a sound device, so a broken install shows at once.
+        std::string error;
+        const int fd = openInputFile(path, FileKind::Sound, error);
+        if (fd < 0) {
             shutdown();
-            throw std::runtime_error("sound file " + path + " is missing");
+            throw std::runtime_error(error);
         }
+        ::close(fd);
         paths_.push_back(path);
     }
     if (!openLater) open();
@@ -76,14 +83,19 @@ void SdlAudio::openDevice() {
     Mix_MasterVolume(mixVolume(globalVolume_));
 
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        InputFile file = readInputFile(paths[i], FileKind::Sound);
+        if (!file) {
+            shutdown();
+            throw std::runtime_error(file.error);
+        }
         // Our own RWops: SDL_mixer leaks the one it opens when a file does not decode.
-        SDL_RWops* rw = SDL_RWFromFile(paths[i].c_str(), "rb");
+        SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
         Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
         const std::string why = chunk ? "" : (rw ? Mix_GetError() : SDL_GetError());
         if (rw) SDL_RWclose(rw);
         if (!chunk) {
             shutdown();
-            throw std::runtime_error("sound file " + paths[i] + " does not load: " + why);
+            throw std::runtime_error("the sound file " + paths[i] + " does not load: " + why);
         }
         chunks_.emplace(kSoundNames[i], chunk);
     }

@@ -30,6 +30,18 @@ void HeadlessAudio::pollCompletions(double elapsedSeconds) {
         if (done_) done_(ch);
 }
 
+namespace {
+// Stored text need not be UTF-8; the event must be printed all the same.
+std::string dumped(const nlohmann::ordered_json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> RecordingStore::read(const std::string& store) {
+    auto values = inner_.read(store);
+    if (!values && !inner_.lastError().empty())
+        log_.add(dumped(nlohmann::ordered_json{{"store_read", store}, {"ok", false}, {"error", inner_.lastError()}}));
+    return values;
+}
+
 bool RecordingStore::write(const std::string& store, const std::map<std::string, std::string>& values) {
     json vals = json::object();
     for (const auto& [k, v] : values) {
@@ -49,7 +61,8 @@ bool RecordingStore::write(const std::string& store, const std::map<std::string,
     const bool ok = inner_.write(store, values);
     nlohmann::ordered_json entry{{"store_write", vals}, {"ok", ok}};
     if (!ok) entry["error"] = inner_.lastError();
-    log_.add(entry.dump());
+    if (ok && !inner_.lastNotice().empty()) entry["notice"] = inner_.lastNotice();
+    log_.add(dumped(entry));
     return ok;
 }
 

@@ -39,11 +39,11 @@ private:
 class RecordingStore : public Store {
 public:
     RecordingStore(EventLog& log, Store& inner) : log_(log), inner_(inner) {}
-    std::optional<std::map<std::string, std::string>> read(const std::string& store) override {
-        return inner_.read(store);
-    }
+    // A read that fails (not a missing store) is logged with its cause.
+    std::optional<std::map<std::string, std::string>> read(const std::string& store) override;
     bool write(const std::string& store, const std::map<std::string, std::string>& values) override;
     std::string lastError() const override { return inner_.lastError(); }
+    std::string lastNotice() const override { return inner_.lastNotice(); }
 
 private:
     EventLog& log_;

@@ -1,7 +1,9 @@
 #include "platform/headless/wav_length.h"
 
 #include <cstdint>
-#include <fstream>
+#include <sstream>
+
+#include "platform/input_file.h"
 
 namespace hc::platform {
 
@@ -37,7 +39,9 @@ double wavSeconds(std::istream& in, double fallback) {
 }
 
 double wavSeconds(const std::string& path, double fallback) {
-    std::ifstream in(path, std::ios::binary);
+    InputFile f = readInputFile(path, FileKind::Sound);
+    if (!f) return fallback;
+    std::istringstream in(std::move(f.bytes));
     return wavSeconds(in, fallback);
 }
 

@@ -14,11 +14,44 @@
 
 #include "platform/desktop/desktop_loop.h"
 #include "platform/desktop/sdl_drawer.h"
+#include "tests/support/headless_run.h"
 
 namespace hc::platform::desktop {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
+
+TEST(WindowFile, AnyBytesReadAsASizeOrAsNone) {
+    struct Case {
+        std::string bytes;
+        bool reads;
+        int w, h;
+        bool full;
+    };
+    const Case cases[] = {
+        {"width=700\nheight=1000\nfullscreen=1\n", true, 700, 1000, true},
+        {"640 960\n", true, 640, 960, false},  // what earlier versions wrote
+        {"640 960\n" + std::string(70000, 'x'), false, 0, 0, false},
+        {"width=700\nheight=1000\n" + std::string(70000, '\n'), false, 0, 0, false},
+        {"width=700x\nheight=1000\n", false, 0, 0, false},
+        {"width=0x300\nheight=1000\n", false, 0, 0, false},
+        {"width=99999999999999\nheight=1000\n", false, 0, 0, false},
+        {"width=100\nheight=1000\n", false, 0, 0, false},  // below the smallest window
+        {std::string("\0\xff\n=\r\n640", 8), false, 0, 0, false},
+        {"", false, 0, 0, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        std::ofstream(dir.path() / "window.txt", std::ios::binary | std::ios::trunc) << c.bytes;
+        int w = 0, h = 0;
+        bool full = false;
+        EXPECT_EQ(readWindowFile(dir.str(), w, h, full), c.reads) << c.bytes.substr(0, 40);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        EXPECT_EQ(full, c.full);
+    }
+}
 
 TEST(FitDisplay, KeepsTheAspectWithBars) {
     struct Case {

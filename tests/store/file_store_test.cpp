@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +61,8 @@ TEST(FileStore, ABadLineCostsOnlyItself) {
         {"\r\n# a note\nclear_stage=7\r\nsound=\n", {{"clear_stage", "7"}, {"sound", ""}}},
         {std::string("clear_stage=9\n\xff\xfe\0zz\n", 19), {{"clear_stage", "9"}}},
         {"no equals sign at all", {}},
+        // Values no write could store again: dropped, or they would block every save.
+        {std::string("clear_stage=3\nold=a\rb\nnul=x\0y\n", 30), {{"clear_stage", "3"}}},
     };
     for (const auto& c : cases) {
         std::ofstream(store.pathOf("r509save"), std::ios::binary | std::ios::trunc) << c.text;
@@ -95,20 +99,65 @@ TEST(FileStore, OnlyARegularFileOfAtMost64KiBIsRead) {
     EXPECT_EQ(store.lastError(), "");
 }
 
-TEST(FileStore, AFailedWriteSaysSoAndKeepsTheOldFile) {
+TEST(FileStore, ValuesThatWouldBreakTheFormatAreRefusedNotWrittenHalf) {
     TempDir dir;
     FileStore store(dir.str());
     ASSERT_TRUE(store.write("r509save", {{"clear_stage", "4"}}));
-    // A folder where the temporary file must go: the write cannot happen.
-    fs::create_directory(store.pathOf("r509save") + ".tmp");
-    EXPECT_FALSE(store.write("r509save", {{"clear_stage", "5"}}));
-    EXPECT_EQ(slurp(store.pathOf("r509save")), "clear_stage=4\n");
-    // Values that would break the format are refused, not written half.
-    fs::remove(store.pathOf("r509save") + ".tmp");
     EXPECT_FALSE(store.write("r509save", {{"clear_stage", "5\nclear_stage=30"}}));
     EXPECT_FALSE(store.write("../escape", {{"clear_stage", "5"}}));
     EXPECT_EQ(slurp(store.pathOf("r509save")), "clear_stage=4\n");
     EXPECT_FALSE(fs::exists(dir.path().parent_path() / "escape.txt"));
+}
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileStore, NoLeftoverOfAnEarlierWriteBlocksTheNext) {
+    TempDir dir;
+    FileStore store(dir.str());
+    const std::string target = store.pathOf("r509save");
+    // What a crash, a kill or an earlier version can leave where a temporary file goes.
+    fs::create_directory(target + ".tmp");
+    fs::create_symlink(dir.path() / "elsewhere", target + ".tmp-1-0-0");
+    std::ofstream(target + ".tmp-2-0-0") << "clear_stage=30\n";
+    fs::last_write_time(target + ".tmp-2-0-0", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_TRUE(store.write("r509save", {{"clear_stage", "5"}})) << store.lastError();
+    EXPECT_EQ(slurp(target), "clear_stage=5\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "elsewhere"));  // the link was not followed
+    // The stale files are swept; a folder is not ours to remove.
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"r509save.txt", "r509save.txt.tmp"}));
+}
+
+TEST(FileStore, AFileThatIsThereButUnreadableIsKeptAsideNeverWrittenOver) {
+    TempDir dir;
+    FileStore store(dir.str());
+    const std::string target = store.pathOf("r509save");
+    const std::string big = "clear_stage=20\n" + std::string(kMaxStoreFileBytes, '#');
+    std::ofstream(target, std::ios::binary) << big;
+    EXPECT_FALSE(store.read("r509save"));
+    ASSERT_TRUE(store.write("r509save", {{"clear_stage", "1"}})) << store.lastError();
+    EXPECT_EQ(slurp(target), "clear_stage=1\n");
+    const auto names = namesIn(dir.path());
+    ASSERT_EQ(names.size(), 2u);
+    ASSERT_TRUE(names[1].starts_with("r509save.txt.unreadable-")) << names[1];
+    EXPECT_EQ(slurp(dir.path() / names[1]), big);
+    EXPECT_NE(store.lastNotice().find("larger than 65536 bytes; it was kept as " + (dir.path() / names[1]).string()),
+              std::string::npos)
+        << store.lastNotice();
+    // A second unreadable file in the same second gets a name of its own.
+    fs::remove(target);
+    fs::create_directory(target);
+    ASSERT_TRUE(store.write("r509save", {{"clear_stage", "2"}})) << store.lastError();
+    EXPECT_EQ(namesIn(dir.path()).size(), 3u);
+    EXPECT_EQ(slurp(dir.path() / names[1]), big);
+    // A readable file is simply replaced, with nothing to tell.
+    ASSERT_TRUE(store.write("r509save", {{"clear_stage", "3"}}));
+    EXPECT_EQ(store.lastNotice(), "");
+    EXPECT_EQ(namesIn(dir.path()).size(), 3u);
 }
 
 // Fails one system call of the write with an errno, as a full disk, a
@@ -173,7 +222,7 @@ TEST_P(FileStoreFaults, AreReportedWithTheirCauseAndLeaveNoTemporaryFile) {
     EXPECT_NE(store.lastError().find(f.says), std::string::npos) << store.lastError();
     EXPECT_NE(store.lastError().find(std::strerror(f.err)), std::string::npos) << store.lastError();
     EXPECT_EQ(slurp(store.pathOf("r509save")), f.oldFileKept ? "clear_stage=4\n" : "clear_stage=5\n");
-    EXPECT_FALSE(fs::exists(store.pathOf("r509save") + ".tmp"));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"r509save.txt"});  // no temporary file left
     ops.armed = false;
     EXPECT_TRUE(store.write("r509save", {{"clear_stage", "5"}}));
     EXPECT_EQ(store.lastError(), "");
