@@ -17,6 +17,11 @@ namespace {
 struct BadCommand : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A command that was understood but could not be carried out (a snapshot
+// that cannot be written): status 3 with the reason.
+struct CommandFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
@@ -26,11 +31,31 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
+// Base ten only: an optional sign, digits with at most one point, and an
+// optional exponent (as recorded sessions write them); "0x10", "inf" or
+// "nan" are no numbers here.
+bool plainDecimal(const std::string& s) {
+    std::size_t i = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    bool digit = false, point = false;
+    for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+        if (s[i] >= '0' && s[i] <= '9') digit = true;
+        else if (s[i] == '.' && !point) point = true;
+        else return false;
+    }
+    if (!digit) return false;
+    if (i == s.size()) return true;
+    if (++i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
 double number(const std::string& s) {
+    if (!plainDecimal(s)) throw BadCommand("'" + s + "' is not a number");
     try {
-        std::size_t used = 0;
-        const double v = std::stod(s, &used);
-        if (used != s.size() || !std::isfinite(v)) throw BadCommand("'" + s + "' is not a number");
+        const double v = std::stod(s);
+        if (!std::isfinite(v)) throw BadCommand("'" + s + "' is not a number");
         return v;
     } catch (const std::logic_error&) {
         throw BadCommand("'" + s + "' is not a number");
@@ -122,7 +147,11 @@ public:
         } else if (cmd == "snapshot") {
             expectArgs(w, 1, 1);
             if (!snapshot_) throw BadCommand("snapshot is not available in this build");
-            snapshot_(game_.runtime().drawList(), w[1]);
+            try {
+                snapshot_(game_.runtime().drawList(), w[1]);
+            } catch (const std::exception& e) {
+                throw CommandFailed(e.what());
+            }
         } else if (cmd == "quit") {
             expectArgs(w, 0, 0);
             return false;
@@ -215,6 +244,9 @@ int runCommands(Game& game, platform::EventLog& events, std::istream& in, std::o
         } catch (const BadCommand& e) {
             err << "line " << lineNo << ": " << e.what() << " (" << line << ")\n";
             return 2;
+        } catch (const CommandFailed& e) {
+            err << "line " << lineNo << ": " << e.what() << " (" << line << ")\n";
+            return 3;
         } catch (const std::exception& e) {
             err << "line " << lineNo << ": the game failed: " << e.what() << " (" << line << ")\n";
             return 3;

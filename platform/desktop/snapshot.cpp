@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -61,9 +63,18 @@ void SnapshotRenderer::write(const engine::DrawList& list, const std::string& pa
     SDL_RenderClear(impl_->renderer);
     impl_->drawer->draw(list);
     SDL_RenderPresent(impl_->renderer);  // flushes the software renderer's queue
-    if (IMG_SavePNG(impl_->surface, path.c_str()) != 0) {
-        throw std::runtime_error("cannot write snapshot " + path + ": " + IMG_GetError());
-    }
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "wb");
+    if (!rw) throw std::runtime_error("cannot write the snapshot " + path + ": " + SDL_GetError());
+    const int saved = IMG_SavePNG_RW(impl_->surface, rw, 0);
+    const std::string why = saved != 0 ? IMG_GetError() : "";
+    // The bytes reach the file only when it is closed: a full disk shows here.
+    errno = 0;
+    const bool closed = SDL_RWclose(rw) == 0;
+    const int err = errno;
+    if (saved != 0) throw std::runtime_error("cannot write the snapshot " + path + ": " + why);
+    if (!closed)
+        throw std::runtime_error("cannot write the snapshot " + path + ": " +
+                                 (err ? std::strerror(err) : SDL_GetError()));
 }
 
 void writeSnapshotPng(const engine::DrawList& list, const std::string& path, int scale) {

@@ -79,9 +79,26 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"wait 3600.01", "more than an hour"}, BadLine{"wait 1e7", "more than an hour"},
                       BadLine{"wait 1e300", "more than an hour"}, BadLine{"wait 1e999", "not a number"},
                       BadLine{"wait nan", "not a number"}, BadLine{"sync 61", "from 0 to 60"},
+                      // Base ten only.
+                      BadLine{"tick 0x10", "not a number"}, BadLine{"wait 0x1p3", "not a number"},
+                      BadLine{"wait inf", "not a number"}, BadLine{"tap nan 5", "not a number"},
+                      BadLine{"tick 1e", "not a number"}, BadLine{"tick 1.2.3", "not a number"},
+                      BadLine{"tap - 5", "not a number"},
                       BadLine{"bounds r509/@Picture[99999999999999999999]", "above 99999"},
                       BadLine{"bounds r509/@Picture[100000]", "above 99999"}),
     [](const auto& info) { return "line" + std::to_string(info.index); });
+
+TEST(HeadlessCommands, ASnapshotThatCannotBeWrittenEndsTheRunWithTheReason) {
+    TempDir data;
+    const auto r = runHeadless("tick 3\nsnapshot /dev/full\nstate\n", {"--data-dir", data.str()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.lines.empty()) << "the line after it must not run";
+    EXPECT_NE(r.err.find("line 2: cannot write the snapshot /dev/full: No space left on device"), std::string::npos)
+        << r.err;
+    // Decimal numbers with a sign, a point or an exponent still read as before.
+    const auto ok = runHeadless("tick +3\nwait 0.5\ntap -1.5e1 5\ntick 003\n", {"--data-dir", data.str()});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+}
 
 TEST(HeadlessCommands, LongLinesAndPathsAreRefusedAndAnHourIsTheMostOneCommandPlays) {
     TempDir data;
