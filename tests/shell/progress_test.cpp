@@ -311,6 +311,13 @@ TEST(Progress, TheDesktopTellsThePlayerOnStandardError) {
     platform::ReportingStore reading(plain, err);
     EXPECT_FALSE(reading.read("r509save"));
     EXPECT_NE(err.str().find("could not be read"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("not written over"), std::string::npos) << err.str();
+    // The save that follows tells where the unreadable file went.
+    err.str("");
+    EXPECT_TRUE(reading.write("r509save", {{"clear_stage", "1"}}));
+    EXPECT_NE(err.str().find("(a FIFO); it was kept as " + (data.path() / "r509save.txt.unreadable-").string()),
+              std::string::npos)
+        << err.str();
 }
 
 }  // namespace
