@@ -63,7 +63,9 @@ Opened openChecked(const std::string& path, FileKind kind, FileOps& ops) {
     const std::string name = std::string(fileWord(kind)) + " " + path;
     auto failed = [&](const std::string& what) {
         const int err = errno;
-        o.status = passing(err) ? InputFile::Status::Failed : InputFile::Status::Refused;
+        o.status = err == ENOENT || err == ENOTDIR ? InputFile::Status::Missing
+                   : passing(err)                  ? InputFile::Status::Failed
+                                                   : InputFile::Status::Refused;
         o.error = name + ": " + what + ": " + std::strerror(err);
     };
     int fd;
@@ -72,7 +74,6 @@ Opened openChecked(const std::string& path, FileKind kind, FileOps& ops) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         failed("cannot open");
-        if (errno == ENOENT || errno == ENOTDIR) o.status = InputFile::Status::Missing;
         return o;
     }
     struct stat st {};

@@ -49,8 +49,8 @@ public:
     // Why the last read or write failed, for the player and for tests; empty
     // after a success or a missing store.
     virtual std::string lastError() const { return {}; }
-    // What the last successful call did that the player should know of (an
-    // unreadable file kept aside before a save); empty otherwise.
+    // What the last call did that the player should know of, whether or not
+    // it succeeded (an unreadable file kept aside before a save); empty otherwise.
     virtual std::string lastNotice() const { return {}; }
 
     // Starts a write without waiting for the disk: `written(ok)` runs once the

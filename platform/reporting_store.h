@@ -21,7 +21,7 @@ public:
     }
     bool write(const std::string& store, const std::map<std::string, std::string>& values) override {
         const bool ok = inner_.write(store, values);
-        if (ok && !inner_.lastNotice().empty())
+        if (!inner_.lastNotice().empty())
             out_ << "hungry-critter: " << inner_.lastNotice() << "\n" << std::flush;
         if (!ok)
             out_ << "hungry-critter: the progress could not be saved: " << inner_.lastError()

@@ -61,7 +61,7 @@ bool RecordingStore::write(const std::string& store, const std::map<std::string,
     const bool ok = inner_.write(store, values);
     nlohmann::ordered_json entry{{"store_write", vals}, {"ok", ok}};
     if (!ok) entry["error"] = inner_.lastError();
-    if (ok && !inner_.lastNotice().empty()) entry["notice"] = inner_.lastNotice();
+    if (!inner_.lastNotice().empty()) entry["notice"] = inner_.lastNotice();
     log_.add(dumped(entry));
     return ok;
 }
