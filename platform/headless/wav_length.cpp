@@ -1,5 +1,8 @@
 #include "platform/headless/wav_length.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <sstream>
 
@@ -39,9 +42,21 @@ double wavSeconds(std::istream& in, double fallback) {
 }
 
 double wavSeconds(const std::string& path, double fallback) {
-    InputFile f = readInputFile(path, FileKind::Sound);
-    if (!f) return fallback;
-    std::istringstream in(std::move(f.bytes));
+    // The chunk headers lie at the start; the samples are never needed.
+    std::string error;
+    const int fd = openInputFile(path, FileKind::Sound, error);
+    if (fd < 0) return fallback;
+    std::string head(64 * 1024, '\0');
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(got);
+    std::istringstream in(std::move(head));
     return wavSeconds(in, fallback);
 }
 
