@@ -262,6 +262,33 @@ struct Checker {
         }
     }
 
+    // A frame that arms a hotspot and plays on loses the hotspot at once when
+    // the next frame does not hold it in the same span: the press is never seen.
+    void armsAndPlaysOn(const FrameRow& r, const std::vector<int>& frames) const {
+        if (std::any_of(r.words.begin(), r.words.end(), rests)) return;
+        for (const Word& w : r.words) {
+            if (w.op != Word::Op::Arm || w.passing) continue;
+            for (int f : frames) {
+                const int next = f < cls->frames ? f + 1 : 1;
+                const auto spans = spansNamed(*cls, w.name);
+                if (next == f || std::any_of(spans.begin(), spans.end(), [&](const SpanDef* s) {
+                        return s->from <= f && f <= s->to && s->from <= next && next <= s->to;
+                    }))
+                    continue;
+                fail("arms '" + w.name + "' and plays on to frame " + std::to_string(next) + ", where it is gone: " +
+                     "stop on frame " + std::to_string(f) + ", or arm_passing if the press is meant to be quick");
+            }
+        }
+    }
+
+    // Whether a word leaves the object resting on a frame.
+    static bool rests(const Word& w) {
+        using Op = Word::Op;
+        const bool self = w.target.kind == Target::Kind::Self && w.target.inner.empty();
+        return ((w.op == Op::Stop || w.op == Op::Go) && self) || w.op == Op::GoField || w.op == Op::Feed ||
+               w.op == Op::FeedOn;
+    }
+
     void object(ObjectRules& o, const ClipClass& stageContainer) {
         obj = &o;
         at = o.place();
@@ -286,6 +313,7 @@ struct Checker {
                 frames.push_back(f);
             }
             words(r.words, frames, armed, timer);
+            armsAndPlaysOn(r, frames);
         }
         if (o.defaultRows.size() > 1) {
             at = o.defaultRows[1].at;
@@ -298,6 +326,7 @@ struct Checker {
             for (int f = 1; f <= cls->frames; ++f)
                 if (!scripted.count(f)) frames.push_back(f);
             words(r.words, frames, armed, timer);
+            armsAndPlaysOn(r, frames);
         }
         for (PressRow& r : o.pressRows) {
             at = r.at;
@@ -313,6 +342,21 @@ struct Checker {
             cond(r.cond);
             words(r.effects, {}, armed, timer);
         }
+        // A row behind one of its hotspot that always holds in all its frames never runs.
+        for (std::size_t i = 0; i < o.pressRows.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                const PressRow& first = o.pressRows[j];
+                const PressRow& later = o.pressRows[i];
+                if (first.hotspot != later.hotspot || first.cond.node().kind != Cond::Kind::Always) continue;
+                if (std::all_of(later.frames.begin(), later.frames.end(), [&](int f) {
+                        return std::find(first.frames.begin(), first.frames.end(), f) != first.frames.end();
+                    })) {
+                    at = later.at;
+                    row = "press " + later.hotspot;
+                    fail("can never run: the row at " + first.at.text() +
+                         " acts in all its frames and always holds (write otherwise rows last)");
+                }
+            }
         // Both halves of a hotspot: armed by a script, and told what it does.
         for (const PressRow& r : o.pressRows)
             if (!armed.count(r.hotspot)) {

@@ -200,6 +200,7 @@ struct Word {
     Cond cond;                       // When
     std::vector<Word> then;          // When; Feed: run after the use-up
     Hook hook;                       // Call
+    bool passing = false;            // Arm: on a frame that plays on, meant so
     // Resolved by the start-up check.
     std::vector<int> itemIds;
     int frameNumber = 0;
@@ -210,6 +211,9 @@ extern const Word stop, play_on, take_main, start_timer, stop_timer, step, step_
     use_up, deselect, end_play, game_clear, game_over, game_over_top, page_left, page_right, page_snap,
     remove_self;
 Word arm(std::string hotspot);
+// Arms a hotspot on a frame that plays on: it can be pressed only while the
+// clip passes over it (the start-up check refuses a plain arm there).
+Word arm_passing(std::string hotspot);
 Word make_timer(double seconds);
 Word hide(Target object);
 Word show(Target object);

@@ -199,6 +199,12 @@ Word arm(std::string hotspot) {
     return w;
 }
 
+Word arm_passing(std::string hotspot) {
+    Word w = arm(std::move(hotspot));
+    w.passing = true;
+    return w;
+}
+
 Word make_timer(double seconds) {
     Word w = word(Word::Op::MakeTimer);
     w.seconds = seconds;

@@ -474,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ArmsAHotspotItsFrameLacks", [](StageBook& b) { box(st(b)).frame(3, {arm("cl_1")}); },
                   {"tst_box frame 3", "arms 'cl_1', which frame 3"}},
         CheckCase{"ArmedWithoutARow", [](StageBook& b) {
-                      st(b).object("tst_box").frame(1, {arm("cl_1")});
+                      st(b).object("tst_box").frame(1, {stop, arm("cl_1")});
                   }, {"'cl_1' is armed but has no press row"}},
         CheckCase{"ARowNeverArmed", [](StageBook& b) {
                       st(b).object("tst_box").press("cl_1", {1}, {go(2)});
@@ -578,6 +578,27 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"TimerAskedAfterButNeverMade", [](StageBook& b) {
                       box(st(b)).frame(3, {when(timer_running, {stop})});
                   }, {"asks after a timer that no frame makes"}},
+        CheckCase{"ARowBehindAnOtherwiseRow", [](StageBook& b) {
+                      st(b).object("tst_box")
+                          .frame(1, {stop, arm("cl_1")})
+                          .press("cl_1", {1}, otherwise, {go(2)})
+                          .press("cl_1", {1}, selected("apple"), {go(3)});
+                  }, {"tst_box press cl_1", "can never run: the row at stages/kit_test.cpp:"}},
+        CheckCase{"ARowWithAFrameOfItsOwnAfterAnAlwaysRow", [](StageBook& b) {
+                      st(b).object("tst_box")
+                          .frames(2, 3, {stop, arm("cl_2")})
+                          .press("cl_2", {2}, {go(1)})
+                          .press("cl_2", {2, 3}, selected("apple"), {go(1)});
+                  }, {}},
+        CheckCase{"ArmsAndPlaysOnPastItsHotspot", [](StageBook& b) {
+                      st(b).object("tst_box").frame(1, {take_main, arm("cl_1"), play_on}).press("cl_1", {1}, {go(2)});
+                  }, {"tst_box frame 1", "arms 'cl_1' and plays on to frame 2, where it is gone"}},
+        CheckCase{"ArmsAndPlaysOnAsMeant", [](StageBook& b) {
+                      st(b).object("tst_box").frame(1, {take_main, arm_passing("cl_1"), play_on}).press("cl_1", {1}, {go(2)});
+                  }, {}},
+        CheckCase{"ArmsAndPlaysOnWhileItsHotspotStays", [](StageBook& b) {
+                      st(b).object("tst_box").frame(2, {arm("cl_2"), play_on}).frame(3, {stop}).press("cl_2", {2, 3}, {go(1)});
+                  }, {}},
         CheckCase{"StageWithoutContainer", [](StageBook& b) { b.stage(2).still("tst_lid"); },
                   {"stage 2", "frame 7 of r509_1 holds no stage container st001mc"}}),
     [](const auto& info) {
