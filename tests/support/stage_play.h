@@ -27,13 +27,26 @@ nlohmann::json itemSounds(int n);
 nlohmann::json bar(std::vector<int> slots, int selected = -1);
 void expectAnswers(const std::vector<nlohmann::json>& want, const std::vector<nlohmann::json>& got);
 
-// One short scenario of a stage table: the steps and the answers they must give.
+// One step of a stage scenario: commands in the stage-script shorthand and,
+// for a query, the answer it must give (in the forms expectAnswers reads).
+struct Step {
+    std::string commands;
+    bool asks = false;
+    nlohmann::json answer;
+};
+// Commands that answer nothing; each of their taps must reach what it aims at.
+Step road(std::string commands);
+// One query and the answer it must give.
+Step ask(std::string query, nlohmann::json answer);
+
+// One short scenario of a stage table: each step with its answer.
 struct StageScenario {
     const char* label;
     int stage;
-    std::string steps;
-    std::vector<nlohmann::json> answers;
+    std::vector<Step> steps;
 };
 inline void PrintTo(const StageScenario& c, std::ostream* os) { *os << c.label; }
+// Plays the scenario in its stage and checks every answer, naming its query.
+void playScenario(const StageScenario& c);
 
 }  // namespace hc::test
