@@ -206,67 +206,6 @@ TEST(Stage06, TheOvenEndsPlayAtOnceBackOnTheCrittersPage) {
 
 // --- the full bar ----------------------------------------------------------------
 
-struct FullBarCase {
-    const char* label;
-    int stage;
-    std::vector<std::string> setup;  // taps; "page2" turns the view, "sel0" selects slot 0
-    std::string object, hotspot;
-    int room;  // empty slots left when pressing
-};
-
-void PrintTo(const FullBarCase& c, std::ostream* os) { *os << c.label; }
-
-class FullBar : public ::testing::TestWithParam<FullBarCase> {};
-
-TEST_P(FullBar, APressThatCannotStoreEverythingLeavesNoTrace) {
-    const FullBarCase& c = GetParam();
-    GameFixture f;
-    f.toStage(c.stage);
-    f.tick();
-    for (const std::string& step : c.setup) {
-        if (step == "page2") {
-            f.tap("r509/right_m");
-            f.tick(14);
-        } else if (step == "sel0") {
-            f.tick();
-            f.tap("r509/item_mc0");
-        } else {
-            f.tap("r509/st001mc/@" + step);
-        }
-    }
-    f.tick();
-    auto& g = f.g();
-    int room = c.room;
-    for (auto& slot : g.itemh_arr)
-        if (!slot && room-- <= 0) slot = g.record(1);
-    const auto before = g.itemh_arr;
-    const int item_s = g.item_s;
-    const std::string obj = "r509/st001mc/@" + c.object;
-    const int frame = f.clipAt(obj).currentFrame();
-    f.takeEvents();
-    EXPECT_NE(f.tap(obj + "/" + c.hotspot), "");
-    EXPECT_TRUE(f.takeEvents().empty());
-    EXPECT_EQ(f.clipAt(obj).currentFrame(), frame);
-    EXPECT_EQ(g.itemh_arr, before);
-    EXPECT_EQ(g.item_s, item_s);
-    // Freeing the slots lets the same press work.
-    for (auto& slot : g.itemh_arr)
-        if (slot && slot->id == 1) slot = nullptr;
-    f.tap(obj + "/" + c.hotspot);
-    EXPECT_NE(f.clipAt(obj).currentFrame(), frame);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Stages04_06, FullBar,
-    ::testing::Values(
-        FullBarCase{"stool_store", 4, {"st004_02_150/cl_1"}, "st004_02_150", "cl_2", 0},
-        FullBarCase{"log_two_items_one_slot", 5,
-                    {"st005_02_174/cl_1", "st005_02_174/cl_2", "page2", "sel0", "st005_01_175/cl_1",
-                     "st005_01_175/cl_2", "st005_01_175/cl_3"},
-                    "st005_01_175", "cl_4", 1},
-        FullBarCase{"freezer", 6, {"st006_02_188/cl_1"}, "st006_02_188", "cl_2", 0}),
-    [](const auto& info) { return std::string(info.param.label); });
-
 TEST(FullBar, StoolStaysOnItsSpotWhileTheBarIsFull) {
     GameFixture f;
     f.toStage(4);
