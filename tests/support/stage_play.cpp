@@ -47,18 +47,26 @@ int itemGets(const nlohmann::json& events) {
 }
 
 const nlohmann::json kAny = {{"any", true}};
+const nlohmann::json kBelowNext = {{"below_next", true}};
 
 nlohmann::json itemSounds(int n) { return {{"item_gets", n}}; }
 
 nlohmann::json bar(std::vector<int> slots, int selected) { return {{"items", slots}, {"item_s", selected}}; }
 
 namespace {
-void expectAnswer(const nlohmann::json& want, const nlohmann::json& got, const std::string& what) {
+// `next`: the answer after this one, for kBelowNext.
+void expectAnswer(const nlohmann::json& want, const nlohmann::json& got, const nlohmann::json& next,
+                  const std::string& what) {
     if (want == kAny) return;
-    if (want.is_object() && want.contains("item_gets")) {
+    if (want == kBelowNext) {
+        EXPECT_TRUE(got.is_number() && next.is_number() && got < next) << what << ": " << got << " not below " << next;
+    } else if (want.is_object() && want.contains("item_gets")) {
         EXPECT_EQ(itemGets(got), want["item_gets"]) << what << ": " << got;
-    } else if (want.is_object()) {
-        for (const auto& [key, value] : want.items()) EXPECT_EQ(got[key], value) << what << ", " << key;
+    } else if (want.is_object() && got.is_object()) {
+        for (const auto& [key, value] : want.items()) {
+            if (got.contains(key)) expectAnswer(value, got[key], next, what + ", " + key);
+            else ADD_FAILURE() << what << ": no " << key << " in " << got;
+        }
     } else {
         EXPECT_EQ(got, want) << what;
     }
@@ -67,7 +75,8 @@ void expectAnswer(const nlohmann::json& want, const nlohmann::json& got, const s
 
 void expectAnswers(const std::vector<nlohmann::json>& want, const std::vector<nlohmann::json>& got) {
     ASSERT_EQ(got.size(), want.size()) << nlohmann::json(got).dump();
-    for (std::size_t i = 0; i < got.size(); ++i) expectAnswer(want[i], got[i], "answer " + std::to_string(i));
+    for (std::size_t i = 0; i < got.size(); ++i)
+        expectAnswer(want[i], got[i], i + 1 < got.size() ? got[i + 1] : nlohmann::json(), "answer " + std::to_string(i));
 }
 
 Step road(std::string commands) { return {std::move(commands), false, nullptr}; }
@@ -86,7 +95,9 @@ void playScenario(const StageScenario& c) {
     }
     const std::vector<nlohmann::json> got = playStage(c.stage, steps);
     ASSERT_EQ(got.size(), want.size()) << nlohmann::json(got).dump();
-    for (std::size_t i = 0; i < got.size(); ++i) expectAnswer(want[i], got[i], "answer " + std::to_string(i) + " (" + queries[i] + ")");
+    for (std::size_t i = 0; i < got.size(); ++i)
+        expectAnswer(want[i], got[i], i + 1 < got.size() ? got[i + 1] : nlohmann::json(),
+                     "answer " + std::to_string(i) + " (" + queries[i] + ")");
 }
 
 }  // namespace hc::test

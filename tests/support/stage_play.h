@@ -19,10 +19,12 @@ std::vector<nlohmann::json> playStage(int stage, const std::string& steps);
 int itemGets(const nlohmann::json& events);
 
 // A scenario's expected answers, one for each query: kAny takes any answer (an
-// `events` that only clears the log); itemSounds(n) counts the item sounds of
-// an `events` answer; bar(...) and any other object name the keys of a `state`
-// answer that matter; anything else must equal the answer.
+// `events` that only clears the log); kBelowNext a number below the next
+// answer; itemSounds(n) counts the item sounds of an `events` answer; an
+// object (bar(...) and the like) names only the keys that matter, at any
+// depth; anything else must equal the answer.
 extern const nlohmann::json kAny;
+extern const nlohmann::json kBelowNext;
 nlohmann::json itemSounds(int n);
 nlohmann::json bar(std::vector<int> slots, int selected = -1);
 void expectAnswers(const std::vector<nlohmann::json>& want, const std::vector<nlohmann::json>& got);
