@@ -96,77 +96,67 @@ TEST(Stage04, BirdOnlyFromTheStoolAndOnlyOnce) {
 }
 
 TEST(Stage04, BirdTakesTheGrapesDownAndAStoolThereStaysForGood) {
-    const auto a = playStage(4, kBird +
-                               "tap %st004_01_146/cl_1\n"              // the stool back into slot 1
-                               "sel 1\ntap %st004_04_148/cl_1\n"       // and under the grapes
-                               "sel 0\ntap %st004_04_148/cl_2\nstate\n"
-                               "tick 21\nget %st004_04_148.frame\ntick\nget %st004_04_148.frame\n"
-                               "tap %st004_04_148/stand\nstate\nget r509/st001mc.st004_01_flg\n"
-                               "tap %st004_04_148/cl_3\nget %st004_04_148.frame\nstate\n");
-    ASSERT_EQ(a.size(), 7u);
-    EXPECT_EQ(a[0]["items"], items({0, 0, 0, 0, 0}));  // the bird used up
-    EXPECT_EQ(a[0]["item_s"], -1);
-    EXPECT_EQ(a[1], 38);
-    EXPECT_EQ(a[2], 39);
-    EXPECT_EQ(a[3]["items"], items({0, 0, 0, 0, 0}));  // the spot no longer gives the stool back
-    EXPECT_EQ(a[4], 1);
-    EXPECT_EQ(a[5], 40);
-    EXPECT_EQ(a[6]["items"], items({9, 0, 0, 0, 0}));
+    playScenario({"BirdTakesTheGrapesDownAndAStoolThereStaysForGood", 4,
+                   {road(kBird + "tap %st004_01_146/cl_1\nsel 1\ntap %st004_04_148/cl_1\nsel 0\n"
+                         "tap %st004_04_148/cl_2\n"),
+                    ask("state", bar({0, 0, 0, 0, 0})),  // the bird used up
+                    road("tick 21\n"),
+                    ask("get %st004_04_148.frame", 38),
+                    road("tick\n"),
+                    ask("get %st004_04_148.frame", 39),
+                    road("tap %st004_04_148/stand\n"),
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}}),  // the spot no longer gives the stool back
+                    ask("get r509/st001mc.st004_01_flg", 1),
+                    road("tap %st004_04_148/cl_3\n"),
+                    ask("get %st004_04_148.frame", 40),
+                    ask("state", {{"items", {9, 0, 0, 0, 0}}})}});
 }
 
 // --- stage 5 ---------------------------------------------------------------------
 
 TEST(Stage05, ThreeCutsKeepTheAxeAndTheFourthGivesTwoItemsWithOneChime) {
-    const auto a = playStage(5, kAxe + "page2\n"
-                                  "tap %st005_01_175/cl_1\nget %st005_01_175.frame\n"  // no axe selected
-                                  "sel 0\ntap %st005_01_175/cl_1\ntap %st005_01_175/cl_2\n"
-                                  "tap %st005_01_175/cl_3\nstate\nget %st005_01_175.frame\n"
-                                  "events\ntap %st005_01_175/cl_4\nevents\nstate\nget %st005_01_175.frame\n");
-    ASSERT_EQ(a.size(), 7u);
-    EXPECT_EQ(a[0], 1);
-    EXPECT_EQ(a[1]["items"], items({10, 0, 0, 0, 0}));
-    EXPECT_EQ(a[1]["item_s"], 0);
-    EXPECT_EQ(a[2], 4);
-    EXPECT_EQ(itemGets(a[4]), 1);
-    EXPECT_EQ(a[5]["items"], items({10, 11, 12, 0, 0}));
-    EXPECT_EQ(a[6], 5);
+    playScenario({"ThreeCutsKeepTheAxeAndTheFourthGivesTwoItemsWithOneChime", 5,
+                   {road(kAxe + "page2\ntap %st005_01_175/cl_1\n"),
+                    ask("get %st005_01_175.frame", 1),  // no axe selected
+                    road("sel 0\ntap %st005_01_175/cl_1\ntap %st005_01_175/cl_2\ntap %st005_01_175/cl_3\n"),
+                    ask("state", bar({10, 0, 0, 0, 0}, 0)),
+                    ask("get %st005_01_175.frame", 4),
+                    ask("events", kAny),
+                    road("tap %st005_01_175/cl_4\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {10, 11, 12, 0, 0}}}),
+                    ask("get %st005_01_175.frame", 5)}});
 }
 
 TEST(Stage05, SquirrelWaitsForTheLassoAndTheAxeCutsTheRope) {
-    const auto a = playStage(5, kLogOpen +
-                               "sel 1\ntap %st005_04_178/cl_1\nstate\nget %st005_04_178.frame\n"  // squirrel too early
-                               "sel 2\ntap %st005_04_178/cl_1\nget %st005_04_178.frame\n"
-                               "sel 0\ntap %st005_04_178/cl_2\nstate\nget %st005_04_178.frame\n"
-                               "sel 1\ntap %st005_04_178\nget %st005_04_178.frame\nstate\n");
-    ASSERT_EQ(a.size(), 7u);
-    EXPECT_EQ(a[0]["items"], items({10, 11, 12, 0, 0}));
-    EXPECT_EQ(a[0]["item_s"], 1);
-    EXPECT_EQ(a[1], 1);
-    EXPECT_EQ(a[2], 2);
-    EXPECT_EQ(a[3]["items"], items({0, 11, 0, 0, 0}));  // the axe used up on the rope
-    EXPECT_EQ(a[3]["item_s"], -1);
-    EXPECT_EQ(a[4], 37);
-    EXPECT_EQ(a[5], 37);  // nothing more to do here
-    EXPECT_EQ(a[6]["items"], items({0, 11, 0, 0, 0}));
+    playScenario({"SquirrelWaitsForTheLassoAndTheAxeCutsTheRope", 5,
+                   {road(kLogOpen + "sel 1\ntap %st005_04_178/cl_1\n"),
+                    ask("state", bar({10, 11, 12, 0, 0}, 1)),
+                    ask("get %st005_04_178.frame", 1),  // squirrel too early
+                    road("sel 2\ntap %st005_04_178/cl_1\n"),
+                    ask("get %st005_04_178.frame", 2),
+                    road("sel 0\ntap %st005_04_178/cl_2\n"),
+                    ask("state", bar({0, 11, 0, 0, 0})),  // the axe used up on the rope
+                    ask("get %st005_04_178.frame", 37),
+                    road("sel 1\ntap %st005_04_178\n"),
+                    ask("get %st005_04_178.frame", 37),  // nothing more to do here
+                    ask("state", {{"items", {0, 11, 0, 0, 0}}})}});
 }
 
 // --- stage 6 ---------------------------------------------------------------------
 
 TEST(Stage06, PressingTheCritterEmptyHandedFailsWithTheBarStillShown) {
-    const auto a = playStage(6, kIceCream +
-                               "tick\ntap %st006_chara_189/cl_1\nstate\nget %st006_chara_189.frame\n"
-                               "get r509/itemframe.visible\ntick 89\nstate\ntick\nstate\n"
-                               "get %st006_chara_189.frame\nget %st006_chara_189.item_num\n");
-    ASSERT_EQ(a.size(), 7u);
-    EXPECT_EQ(a[0]["items"], items({14, 0, 0, 0, 0}));
-    EXPECT_EQ(a[0]["moveb_tf"], true);
-    EXPECT_EQ(a[1], 2);
-    EXPECT_EQ(a[2], true);
-    EXPECT_TRUE(a[3]["overlay"].is_null());
-    EXPECT_EQ(a[4]["overlay"]["class"], "GameOver");
-    EXPECT_EQ(a[4]["items"], items({14, 0, 0, 0, 0}));
-    EXPECT_EQ(a[5], 3);
-    EXPECT_EQ(a[6], 0);
+    playScenario({"PressingTheCritterEmptyHandedFailsWithTheBarStillShown", 6,
+                   {road(kIceCream + "tick\ntap %st006_chara_189/cl_1\n"),
+                    ask("state", {{"items", {14, 0, 0, 0, 0}}, {"moveb_tf", true}}),
+                    ask("get %st006_chara_189.frame", 2),
+                    ask("get r509/itemframe.visible", true),
+                    road("tick 89\n"),
+                    ask("state", {{"overlay", nullptr}}),
+                    road("tick\n"),
+                    ask("state", {{"overlay", {{"class", "GameOver"}}}, {"items", {14, 0, 0, 0, 0}}}),
+                    ask("get %st006_chara_189.frame", 3),
+                    ask("get %st006_chara_189.item_num", 0)}});
 }
 
 TEST(Stage06, TheDogTakesTheIceCreamAndTheOverlayLiesAboveEverything) {

@@ -42,29 +42,26 @@ TEST(Stage12, TheHutchGivesTheBirdAndTheBasketOnceEach) {
 }
 
 TEST(Stage12, TheNestRestoresOnlyTheTiredBirdAndTheTreeTakesOnlyTheLivelyOne) {
-    const auto a = playStage(12, kHutch + "page2\nsel 0\ntap %st012_237/cl_1a\n" + kAtThePuddle +
-                                          "state\nget %st012_237.frame\n"
-                                          "sel 1\ntap %st012_235/cl_1\ntap %st012_237/cl_1a\nstate\n"
-                                          "get %st012_235.frame\nget %st012_237.frame\n"
-                                          "sel 0\ntap %st012_235/cl_1\nstate\nget %st012_235.frame\ntick\n"
-                                          "get %st012_235.frame\ntick\nget %st012_235.frame\n"
-                                          "events\ntap %st012_235/cl_2\nevents\nstate\nget %st012_235.frame\n");
-    ASSERT_EQ(a.size(), 13u);
-    EXPECT_EQ(a[0]["items"], items({32, 34, 0, 0, 0}));  // the tired bird neither on the fruit nor on the puddle
-    EXPECT_EQ(a[0]["item_s"], 0);
-    EXPECT_EQ(a[1], 1);
-    EXPECT_EQ(a[2]["items"], items({32, 34, 0, 0, 0}));  // the basket neither in the nest nor on the fruit
-    EXPECT_EQ(a[2]["item_s"], 1);
-    EXPECT_EQ(a[3], 1);
-    EXPECT_EQ(a[4], 1);
-    EXPECT_EQ(a[5]["items"], items({0, 34, 0, 0, 0}));
-    EXPECT_EQ(a[5]["item_s"], -1);
-    EXPECT_EQ(a[6], 2);  // one display frame of the bird settling in
-    EXPECT_EQ(a[7], 3);
-    EXPECT_EQ(a[8], 3);
-    EXPECT_EQ(itemGets(a[10]), 1);
-    EXPECT_EQ(a[11]["items"], items({33, 34, 0, 0, 0}));
-    EXPECT_EQ(a[12], 4);
+    playScenario({"TheNestRestoresOnlyTheTiredBirdAndTheTreeTakesOnlyTheLivelyOne", 12,
+                   {road(kHutch + "page2\nsel 0\ntap %st012_237/cl_1a\n" + kAtThePuddle),
+                    ask("state", bar({32, 34, 0, 0, 0}, 0)),  // the tired bird neither on the fruit nor on the puddle
+                    ask("get %st012_237.frame", 1),
+                    road("sel 1\ntap %st012_235/cl_1\ntap %st012_237/cl_1a\n"),
+                    ask("state", bar({32, 34, 0, 0, 0}, 1)),  // the basket neither in the nest nor on the fruit
+                    ask("get %st012_235.frame", 1),
+                    ask("get %st012_237.frame", 1),
+                    road("sel 0\ntap %st012_235/cl_1\n"),
+                    ask("state", bar({0, 34, 0, 0, 0})),
+                    ask("get %st012_235.frame", 2),  // one display frame of the bird settling in
+                    road("tick\n"),
+                    ask("get %st012_235.frame", 3),
+                    road("tick\n"),
+                    ask("get %st012_235.frame", 3),
+                    ask("events", kAny),
+                    road("tap %st012_235/cl_2\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {33, 34, 0, 0, 0}}}),
+                    ask("get %st012_235.frame", 4)}});
 }
 
 TEST(Stage12, TheBasketOverThePuddleCatchesTheFruit) {

@@ -75,14 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A painted canvas has no place for another brush: the brush stays selected.
 TEST(Stage23, APaintedCanvasIgnoresEveryFurtherBrush) {
-    const auto a = playStage(23, kBrushes + "page2\ntap r509/item_mc0\ntap r509/st001mc/p1/cl_1\n"
-                                            "tap r509/item_mc1\ntap 61 210\nstate\n"
-                                            "get r509/st001mc/p1.paint_flg\nget r509/st001mc/p1.frame\n");
-    ASSERT_EQ(a.size(), 3u) << json(a).dump();
-    EXPECT_EQ(a[0]["items"], items({0, 72, 73, 0, 0}));
-    EXPECT_EQ(a[0]["item_s"], 1);
-    EXPECT_EQ(a[1], 1);
-    EXPECT_EQ(a[2], 3);
+    playScenario({"APaintedCanvasIgnoresEveryFurtherBrush", 23,
+                   {road(kBrushes + "page2\ntap r509/item_mc0\ntap r509/st001mc/p1/cl_1\ntap r509/item_mc1\n"
+                         "tap 61 210\n"),
+                    ask("state", bar({0, 72, 73, 0, 0}, 1)),
+                    ask("get r509/st001mc/p1.paint_flg", 1),
+                    ask("get r509/st001mc/p1.frame", 3)}});
 }
 
 // The fruit set: the critter's run stops on frame 18 and the floor cracks
@@ -192,27 +190,24 @@ INSTANTIATE_TEST_SUITE_P(
 // The shears only ever deselect: each snip needs them selected again, and
 // the critter, the pond and a snipped hole ignore them.
 TEST(Stage24, TheShearsStayInTheBarAndNeedSelectingForEachSnip) {
-    const auto a = playStage(24, kShears + "tap %st024_413/cl_1\nget %st024_413.frame\n"  // nothing selected
-                                           "sel 0\ntap %st024_417/cl_1\nstate\nget %st024_417.frame\n"
-                                           "page2\ntap %st024_401/cl_2\nstate\n"
-                                           "tap %st024_400/cl_1\nstate\nget %st024_400.frame\n"
-                                           "tap %st024_408/cl_1\nget %st024_408.frame\n"  // deselected by the snip
-                                           "get " + kMc + ".hole_arr\ntick 20\nget %st024_400.frame\n" + snip(2) +
-                                           "get " + kMc + ".hole_arr\n");
-    ASSERT_EQ(a.size(), 10u) << json(a).dump();
-    EXPECT_EQ(a[0], 2);
-    EXPECT_EQ(a[1]["items"], items({76, 0, 0, 0, 0}));
-    EXPECT_EQ(a[1]["item_s"], 0) << "the critter leaves the selection alone";
-    EXPECT_EQ(a[1]["moveb_tf"], true);
-    EXPECT_EQ(a[2], 1);
-    EXPECT_EQ(a[3]["item_s"], 0) << "the pond only takes a fishing rod";
-    EXPECT_EQ(a[4]["items"], items({76, 0, 0, 0, 0}));
-    EXPECT_EQ(a[4]["item_s"], -1);
-    EXPECT_EQ(a[5], 3);
-    EXPECT_EQ(a[6], 2);
-    EXPECT_EQ(a[7], "1");
-    EXPECT_EQ(a[8], 16);
-    EXPECT_EQ(a[9], "1,2");
+    playScenario({"TheShearsStayInTheBarAndNeedSelectingForEachSnip", 24,
+                   {road(kShears + "tap %st024_413/cl_1\n"),
+                    ask("get %st024_413.frame", 2),  // nothing selected
+                    road("sel 0\ntap %st024_417/cl_1\n"),
+                    ask("state", {{"items", {76, 0, 0, 0, 0}}, {"item_s", 0}, {"moveb_tf", true}}),  // the critter leaves the selection alone
+                    ask("get %st024_417.frame", 1),
+                    road("page2\ntap %st024_401/cl_2\n"),
+                    ask("state", {{"item_s", 0}}),  // the pond only takes a fishing rod
+                    road("tap %st024_400/cl_1\n"),
+                    ask("state", bar({76, 0, 0, 0, 0})),
+                    ask("get %st024_400.frame", 3),
+                    road("tap %st024_408/cl_1\n"),
+                    ask("get %st024_408.frame", 2),  // deselected by the snip
+                    ask("get " + kMc + ".hole_arr", "1"),
+                    road("tick 20\n"),
+                    ask("get %st024_400.frame", 16),
+                    road(snip(2)),
+                    ask("get " + kMc + ".hole_arr", "1,2")}});
 }
 
 // The cord: its snip (frames 3 to 16), then the pod's run (3 to 21), at whose
