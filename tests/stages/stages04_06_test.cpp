@@ -41,10 +41,10 @@ const std::string kIceCream = "tap %st006_02_188/cl_1\ntap %st006_02_188/cl_2\n"
 // --- feeding: see feed_test.cpp; what a character does without a feed ----------
 
 TEST(Stage04, CharacterIgnoresPressesWithNothingSelected) {
-    const auto a = playStage(4, kStool + "tap %st004_03_151/cl_1\nget %st004_03_151.frame\nstate\n");
-    EXPECT_EQ(a[0], 1);
-    EXPECT_EQ(a[1]["items"], items({7, 0, 0, 0, 0}));
-    EXPECT_EQ(a[1]["moveb_tf"], true);
+    playScenario({"CharacterIgnoresPressesWithNothingSelected", 4,
+                   {road(kStool + "tap %st004_03_151/cl_1\n"),
+                    ask("get %st004_03_151.frame", 1),
+                    ask("state", {{"items", {7, 0, 0, 0, 0}}, {"moveb_tf", true}})}});
 }
 
 // --- stage 4 ---------------------------------------------------------------------
@@ -160,38 +160,32 @@ TEST(Stage06, PressingTheCritterEmptyHandedFailsWithTheBarStillShown) {
 }
 
 TEST(Stage06, TheDogTakesTheIceCreamAndTheOverlayLiesAboveEverything) {
-    const auto a = playStage(6, kIceCream +
-                               "page2\nsel 0\ntap %st006_01_185/cl_1\nstate\nget %st006_01_185.frame\n"
-                               "tick 89\nstate\ntick\nstate\nget r509/adbt.index\n");
-    ASSERT_EQ(a.size(), 5u);
-    EXPECT_EQ(a[0]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[1], 2);
-    EXPECT_TRUE(a[2]["overlay"].is_null());
-    EXPECT_EQ(a[3]["overlay"]["class"], "GameOver");
-    EXPECT_GT(a[3]["overlay"]["index"].get<int>(), a[4].get<int>());
-    EXPECT_EQ(a[3]["moveb_tf"], true);  // play was never ended
-    EXPECT_EQ(a[3]["stmc_page"], 2);
+    playScenario({"TheDogTakesTheIceCreamAndTheOverlayLiesAboveEverything", 6,
+                   {road(kIceCream + "page2\nsel 0\ntap %st006_01_185/cl_1\n"),
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}}),
+                    ask("get %st006_01_185.frame", 2),
+                    road("tick 89\n"),
+                    ask("state", {{"overlay", nullptr}}),
+                    road("tick\n"),
+                    ask("state", {{"overlay", {{"class", "GameOver"}, {"index", kAboveNext}}}, {"moveb_tf", true}, {"stmc_page", 2}}),  // play was never ended
+                    ask("get r509/adbt.index", kAny)}});
 }
 
 TEST(Stage06, TheOvenEndsPlayAtOnceBackOnTheCrittersPage) {
-    const auto a = playStage(6, kIceCream +
-                               "page2\ntap %st006_04_187/cl_1\ntap %st006_04_187/cl_2\n"  // opened; nothing selected
-                               "get %st006_04_187.frame\n"
-                               "sel 0\ntap %st006_04_187/cl_2\nstate\nget %st006_04_187.frame\n"
-                               "get r509/st001mc.x\nget r509/st001mc/chara.frame\n"
-                               "tick 89\nstate\ntick\nstate\nget r509/adbt.index\nget r509/st001mc/chara.frame\n");
-    ASSERT_EQ(a.size(), 9u);
-    EXPECT_EQ(a[0], 2);
-    EXPECT_EQ(a[1]["stmc_page"], 1);
-    EXPECT_EQ(a[1]["moveb_tf"], false);
-    EXPECT_EQ(a[1]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[2], 3);
-    EXPECT_EQ(a[3], 0);
-    EXPECT_EQ(a[4], 2);
-    EXPECT_TRUE(a[5]["overlay"].is_null());
-    EXPECT_EQ(a[6]["overlay"]["class"], "GameOver");
-    EXPECT_LT(a[6]["overlay"]["index"].get<int>(), a[7].get<int>());
-    EXPECT_EQ(a[8], 3);
+    playScenario({"TheOvenEndsPlayAtOnceBackOnTheCrittersPage", 6,
+                   {road(kIceCream + "page2\ntap %st006_04_187/cl_1\ntap %st006_04_187/cl_2\n"),
+                    ask("get %st006_04_187.frame", 2),
+                    road("sel 0\ntap %st006_04_187/cl_2\n"),
+                    ask("state", {{"stmc_page", 1}, {"moveb_tf", false}, {"items", {0, 0, 0, 0, 0}}}),
+                    ask("get %st006_04_187.frame", 3),
+                    ask("get r509/st001mc.x", 0),
+                    ask("get r509/st001mc/chara.frame", 2),
+                    road("tick 89\n"),
+                    ask("state", {{"overlay", nullptr}}),
+                    road("tick\n"),
+                    ask("state", {{"overlay", {{"class", "GameOver"}, {"index", kBelowNext}}}}),
+                    ask("get r509/adbt.index", kAny),
+                    ask("get r509/st001mc/chara.frame", 3)}});
 }
 
 // --- the full bar ----------------------------------------------------------------

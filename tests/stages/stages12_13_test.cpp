@@ -147,33 +147,31 @@ const std::string kPumpkins = "tap %st013_01_247[0]/cl_1\ntap %st013_01_247[1]/c
                               "tap %st013_01_247[2]/cl_1\ntap %st013_01_247[3]/cl_1\ntap %st013_01_247[4]/cl_1\n";
 
 TEST(Stage13, EveryPumpkinFillsOneSlotAndEachPressGivesExactlyOne) {
-    const auto a = playStage(13, kPumpkins + "tick\nstate\n"
-                                             "get %st013_01_247[0].frame\nget %st013_01_247[4].frame\n"
-                                             "events\ntap %st013_246/cl_1\n"
-                                             "events\nget %st013_246.frame\n"  // nothing selected
-                                             "sel 3\ntap %st013_246/cl_1\nstate\nget %st013_246.frame\n"
-                                             "tap %st013_246/cl_2\nget %st013_246.frame\n"  // selection used up with it
-                                             "sel 0\ntap %st013_246/cl_2\nsel 4\ntap %st013_246/cl_3\n"
-                                             "sel 1\ntap %st013_246/cl_4\nstate\nget %st013_246.frame\n"
-                                             "sel 2\ntap %st013_246/cl_5\nstate\nget %st013_246.frame\n"
-                                             "events\ntap %st013_246/cl_6\nevents\nstate\nget %st013_246.frame\n");
-    ASSERT_EQ(a.size(), 17u);
-    EXPECT_EQ(a[0]["items"], items({37, 37, 37, 37, 37}));  // five pumpkins fill the bar
-    EXPECT_EQ(a[1], 2);
-    EXPECT_EQ(a[2], 2);
-    EXPECT_EQ(a[4].size(), 0u) << a[4].dump();
-    EXPECT_EQ(a[5], 1);
-    EXPECT_EQ(a[6]["items"], items({37, 37, 37, 0, 37}));
-    EXPECT_EQ(a[6]["item_s"], -1);
-    EXPECT_EQ(a[7], 2);
-    EXPECT_EQ(a[8], 2);
-    EXPECT_EQ(a[9]["items"], items({0, 0, 37, 0, 0}));
-    EXPECT_EQ(a[10], 5);
-    EXPECT_EQ(a[11]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[12], 6);
-    EXPECT_EQ(itemGets(a[14]), 1);
-    EXPECT_EQ(a[15]["items"], items({38, 0, 0, 0, 0}));  // the first free slot
-    EXPECT_EQ(a[16], 7);
+    playScenario({"EveryPumpkinFillsOneSlotAndEachPressGivesExactlyOne", 13,
+                   {road(kPumpkins + "tick\n"),
+                    ask("state", {{"items", {37, 37, 37, 37, 37}}}),  // five pumpkins fill the bar
+                    ask("get %st013_01_247[0].frame", 2),
+                    ask("get %st013_01_247[4].frame", 2),
+                    ask("events", kAny),
+                    road("tap %st013_246/cl_1\n"),
+                    ask("events", lengthIs(0u)),
+                    ask("get %st013_246.frame", 1),  // nothing selected
+                    road("sel 3\ntap %st013_246/cl_1\n"),
+                    ask("state", bar({37, 37, 37, 0, 37})),
+                    ask("get %st013_246.frame", 2),
+                    road("tap %st013_246/cl_2\n"),
+                    ask("get %st013_246.frame", 2),  // selection used up with it
+                    road("sel 0\ntap %st013_246/cl_2\nsel 4\ntap %st013_246/cl_3\nsel 1\ntap %st013_246/cl_4\n"),
+                    ask("state", {{"items", {0, 0, 37, 0, 0}}}),
+                    ask("get %st013_246.frame", 5),
+                    road("sel 2\ntap %st013_246/cl_5\n"),
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}}),
+                    ask("get %st013_246.frame", 6),
+                    ask("events", kAny),
+                    road("tap %st013_246/cl_6\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {38, 0, 0, 0, 0}}}),  // the first free slot
+                    ask("get %st013_246.frame", 7)}});
 }
 
 }  // namespace

@@ -86,29 +86,28 @@ TEST(Stage23, APaintedCanvasIgnoresEveryFurtherBrush) {
 // The fruit set: the critter's run stops on frame 18 and the floor cracks
 // under it; the crack's frame 43 lays the failure over everything.
 TEST(Stage23, TheFruitSetCracksTheFloorAndTheCrackEndsPlay) {
-    const auto a = playStage(23, kBrushes + "page2\ntap r509/item_mc0\ntap r509/st001mc/p1/cl_1\n"
-                                            "tap r509/item_mc1\ntap r509/st001mc/p2/cl_1\ntap r509/item_mc2\n"
-                                            "tap r509/st001mc/p3/cl_1\npage1\ntap " + kBox + "/cl_1\ntap " + kBox +
-                                            "/cl_2\nsel 0\ntap %st023_398/cl_1\nget %st023_398.frame\nstate\n"
-                                            "get r509/st001mc/crack1.frame\ntick 89\nget %st023_398.frame\ntick\n"
-                                            "get %st023_398.frame\nget r509/st001mc/crack1.frame\ntick 38\n"
-                                            "get r509/st001mc/crack1.frame\nstate\ntick\nget r509/st001mc/crack1.frame\n"
-                                            "state\nget r509/adbt.index\ntick 90\nget %st023_398.frame\nstate\n");
-    ASSERT_EQ(a.size(), 13u) << json(a).dump();
-    EXPECT_EQ(a[0], 17);
-    EXPECT_EQ(a[1]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[1]["moveb_tf"], false);
-    EXPECT_EQ(a[2], 2) << "the floor rests whole until the critter's run ends";
-    EXPECT_EQ(a[3], 17);
-    EXPECT_EQ(a[4], 18);
-    EXPECT_EQ(a[5], 4) << "played from frame 3 by the timer's step, and on with that display frame";
-    EXPECT_EQ(a[6], 42);
-    EXPECT_TRUE(a[7]["overlay"].is_null()) << "frame 18 adds no overlay itself";
-    EXPECT_EQ(a[8], 43);
-    EXPECT_EQ(a[9]["overlay"]["class"], "GameOver");
-    EXPECT_GT(a[9]["overlay"]["index"].get<int>(), a[10].get<int>()) << "above everything";
-    EXPECT_EQ(a[11], 18);
-    EXPECT_EQ(a[12]["overlays"].size(), 1u);
+    playScenario({"TheFruitSetCracksTheFloorAndTheCrackEndsPlay", 23,
+                   {road(kBrushes + "page2\ntap r509/item_mc0\ntap r509/st001mc/p1/cl_1\ntap r509/item_mc1\n"
+                         "tap r509/st001mc/p2/cl_1\ntap r509/item_mc2\ntap r509/st001mc/p3/cl_1\npage1\ntap " + kBox +
+                         "/cl_1\ntap " + kBox + "/cl_2\nsel 0\ntap %st023_398/cl_1\n"),
+                    ask("get %st023_398.frame", 17),
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}, {"moveb_tf", false}}),
+                    ask("get r509/st001mc/crack1.frame", 2),  // the floor rests whole until the critter's run ends
+                    road("tick 89\n"),
+                    ask("get %st023_398.frame", 17),
+                    road("tick\n"),
+                    ask("get %st023_398.frame", 18),
+                    ask("get r509/st001mc/crack1.frame", 4),  // played from frame 3 by the timer's step, and on with that display frame
+                    road("tick 38\n"),
+                    ask("get r509/st001mc/crack1.frame", 42),
+                    ask("state", {{"overlay", nullptr}}),  // frame 18 adds no overlay itself
+                    road("tick\n"),
+                    ask("get r509/st001mc/crack1.frame", 43),
+                    ask("state", {{"overlay", {{"class", "GameOver"}, {"index", kAboveNext}}}}),  // above everything
+                    ask("get r509/adbt.index", kAny),
+                    road("tick 90\n"),
+                    ask("get %st023_398.frame", 18),
+                    ask("state", {{"overlays", lengthIs(1u)}})}});
 }
 
 // --- stage 24 --------------------------------------------------------------------
@@ -214,33 +213,30 @@ TEST(Stage24, TheShearsStayInTheBarAndNeedSelectingForEachSnip) {
 // end play is over; the critter fails 3 s later from frame 10.
 TEST(Stage24, SnippingTheCordDropsThePodOnTheCritter) {
     const std::string pod = kMc + "/pod";
-    const auto a = playStage(24, kShears + "tick\n" + snipCord() + "get %st024_413.frame\nstate\ntick 13\nget %st024_413.frame\n"
-                                           "get " + pod + ".frame\ntick 17\nget " + pod + ".frame\nstate\ntick\n"
-                                           "get " + pod + ".frame\nget " + pod + ".visible\nget %st024_417.frame\nstate\n"
-                                           "get r509/right_m.visible\ntick 89\nget %st024_417.frame\nstate\ntick\n"
-                                           "get %st024_417.frame\nstate\ntick 60\nget %st024_417.frame\n");
-    ASSERT_EQ(a.size(), 16u) << json(a).dump();
-    EXPECT_EQ(a[0], 3);
-    EXPECT_EQ(a[1]["item_s"], -1);
-    EXPECT_EQ(a[1]["items"], items({76, 0, 0, 0, 0}));
-    EXPECT_EQ(a[2], 16);
-    EXPECT_EQ(a[3], 3) << "the pod starts when the cord's run ends";
-    EXPECT_EQ(a[4], 20);
-    EXPECT_EQ(a[5]["items"], items({76, 0, 0, 0, 0})) << "play goes on while the pod falls";
-    EXPECT_EQ(a[5]["moveb_tf"], true);
-    EXPECT_EQ(a[6], 21);
-    EXPECT_EQ(a[7], false);
-    EXPECT_EQ(a[8], 9);
-    EXPECT_EQ(a[9]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[9]["moveb_tf"], false);
-    EXPECT_TRUE(a[9]["overlay"].is_null());
-    EXPECT_EQ(a[10], false);
-    EXPECT_EQ(a[11], 9);
-    EXPECT_TRUE(a[12]["overlay"].is_null());
-    EXPECT_EQ(a[13], 10);
-    EXPECT_EQ(a[14]["overlay"]["class"], "GameOver");
-    EXPECT_EQ(a[14]["overlays"].size(), 1u);
-    EXPECT_EQ(a[15], 10) << "a last frame rests";
+    playScenario({"SnippingTheCordDropsThePodOnTheCritter", 24,
+                   {road(kShears + "tick\n" + snipCord()),
+                    ask("get %st024_413.frame", 3),
+                    ask("state", bar({76, 0, 0, 0, 0})),
+                    road("tick 13\n"),
+                    ask("get %st024_413.frame", 16),
+                    ask("get " + pod + ".frame", 3),  // the pod starts when the cord's run ends
+                    road("tick 17\n"),
+                    ask("get " + pod + ".frame", 20),
+                    ask("state", {{"items", {76, 0, 0, 0, 0}}, {"moveb_tf", true}}),  // play goes on while the pod falls
+                    road("tick\n"),
+                    ask("get " + pod + ".frame", 21),
+                    ask("get " + pod + ".visible", false),
+                    ask("get %st024_417.frame", 9),
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}, {"moveb_tf", false}, {"overlay", nullptr}}),
+                    ask("get r509/right_m.visible", false),
+                    road("tick 89\n"),
+                    ask("get %st024_417.frame", 9),
+                    ask("state", {{"overlay", nullptr}}),
+                    road("tick\n"),
+                    ask("get %st024_417.frame", 10),
+                    ask("state", {{"overlay", {{"class", "GameOver"}}}, {"overlays", lengthIs(1u)}}),
+                    road("tick 60\n"),
+                    ask("get %st024_417.frame", 10)}});  // a last frame rests
 }
 
 // Fed in the pod's fall, the cup noodles hide the pod, which still ends its
@@ -248,25 +244,24 @@ TEST(Stage24, SnippingTheCordDropsThePodOnTheCritter) {
 // runs on, so the failure shows 3 s after the feed and no clear ever comes.
 TEST(Stage24, NoodlesFedWhileThePodFallsStillFail) {
     const std::string pod = kMc + "/pod";
-    const auto a = playStage(24, kShears + "page2\n" + snip(1) + snip(2) + snip(3) + "tick 36\ntap " + kThird +
-                                           "/cl_2\npage1\n" + snipCord() + "tick 20\n"
-                                           "tap r509/item_mc1\ntap %st024_417/cl_1\nget %st024_417.frame\n"
-                                           "get " + pod + ".visible\nget " + pod + ".frame\nstate\n"
-                                           "tick 11\nget " + pod + ".frame\nget %st024_417.frame\n"
-                                           "tick 78\nget %st024_417.frame\nstate\ntick\nget %st024_417.frame\nstate\n"
-                                           "tick 120\nstate\n");
-    ASSERT_EQ(a.size(), 11u) << json(a).dump();
-    EXPECT_EQ(a[0], 5);
-    EXPECT_EQ(a[1], false) << "hidden by the feed";
-    EXPECT_EQ(a[2], 10) << "and still falling";
-    EXPECT_EQ(a[3]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[4], 21);
-    EXPECT_EQ(a[5], 9);
-    EXPECT_EQ(a[6], 9) << "not restarted by frame 9";
-    EXPECT_TRUE(a[7]["overlay"].is_null());
-    EXPECT_EQ(a[8], 10);
-    EXPECT_EQ(a[9]["overlay"]["class"], "GameOver");
-    EXPECT_EQ(a[10]["overlays"].size(), 1u) << "no clear overlay ever";
+    playScenario({"NoodlesFedWhileThePodFallsStillFail", 24,
+                   {road(kShears + "page2\n" + snip(1) + snip(2) + snip(3) + "tick 36\ntap " + kThird + "/cl_2\n"
+                         "page1\n" + snipCord() + "tick 20\ntap r509/item_mc1\ntap %st024_417/cl_1\n"),
+                    ask("get %st024_417.frame", 5),
+                    ask("get " + pod + ".visible", false),  // hidden by the feed
+                    ask("get " + pod + ".frame", 10),  // and still falling
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}}),
+                    road("tick 11\n"),
+                    ask("get " + pod + ".frame", 21),
+                    ask("get %st024_417.frame", 9),
+                    road("tick 78\n"),
+                    ask("get %st024_417.frame", 9),  // not restarted by frame 9
+                    ask("state", {{"overlay", nullptr}}),
+                    road("tick\n"),
+                    ask("get %st024_417.frame", 10),
+                    ask("state", {{"overlay", {{"class", "GameOver"}}}}),
+                    road("tick 120\n"),
+                    ask("state", {{"overlays", lengthIs(1u)}})}});  // no clear overlay ever
 }
 
 // Feeding hides the pod before anything else; a retry brings it back with

@@ -48,6 +48,9 @@ int itemGets(const nlohmann::json& events) {
 
 const nlohmann::json kAny = {{"any", true}};
 const nlohmann::json kBelowNext = {{"below_next", true}};
+const nlohmann::json kAboveNext = {{"above_next", true}};
+
+nlohmann::json lengthIs(std::size_t n) { return {{"length_is", n}}; }
 
 nlohmann::json itemSounds(int n) { return {{"item_gets", n}}; }
 
@@ -60,6 +63,10 @@ void expectAnswer(const nlohmann::json& want, const nlohmann::json& got, const n
     if (want == kAny) return;
     if (want == kBelowNext) {
         EXPECT_TRUE(got.is_number() && next.is_number() && got < next) << what << ": " << got << " not below " << next;
+    } else if (want == kAboveNext) {
+        EXPECT_TRUE(got.is_number() && next.is_number() && got > next) << what << ": " << got << " not above " << next;
+    } else if (want.is_object() && want.contains("length_is")) {
+        EXPECT_EQ(got.size(), want["length_is"].get<std::size_t>()) << what << ": " << got;
     } else if (want.is_object() && want.contains("item_gets")) {
         EXPECT_EQ(itemGets(got), want["item_gets"]) << what << ": " << got;
     } else if (want.is_object() && got.is_object()) {

@@ -19,13 +19,17 @@ std::vector<nlohmann::json> playStage(int stage, const std::string& steps);
 int itemGets(const nlohmann::json& events);
 
 // A scenario's expected answers, one for each query: kAny takes any answer (an
-// `events` that only clears the log); kBelowNext a number below the next
-// answer; itemSounds(n) counts the item sounds of an `events` answer; an
+// `events` that only clears the log); kBelowNext and kAboveNext a number below
+// or above the next answer (an overlay's index against another child's);
+// itemSounds(n) counts the item sounds of an `events` answer; lengthIs(n) the
+// entries of a list (or keys of an object); an
 // object (bar(...) and the like) names only the keys that matter, at any
 // depth; anything else must equal the answer.
 extern const nlohmann::json kAny;
 extern const nlohmann::json kBelowNext;
+extern const nlohmann::json kAboveNext;
 nlohmann::json itemSounds(int n);
+nlohmann::json lengthIs(std::size_t n);
 nlohmann::json bar(std::vector<int> slots, int selected = -1);
 void expectAnswers(const std::vector<nlohmann::json>& want, const std::vector<nlohmann::json>& got);
 
