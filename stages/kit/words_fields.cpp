@@ -11,9 +11,10 @@ namespace {
 
 // set and add: a number into a flag or a field.
 struct Set : Entry<Set> {
+    Set(Ref r, int v, bool a) : ref(std::move(r)), value(v), adds(a) {}
     Ref ref;
-    int value = 0;
-    bool adds = false;
+    int value;
+    bool adds;
     void check(TableCheck& c) override { c.ref(ref); }
     void run(RuleObject& o) const override { o.write(ref, adds ? o.read(ref) + value : value); }
 };
@@ -39,9 +40,10 @@ struct Draw : Entry<Draw> {
 
 // empty_list and append: a list kept as its text "1,3,2".
 struct ListWord : Entry<ListWord> {
+    ListWord(Ref r, bool a, int e) : ref(std::move(r)), appends(a), entry(e) {}
     Ref ref;
-    bool appends = false;
-    int entry = 0;
+    bool appends;
+    int entry;
     void check(TableCheck& c) override { c.listRef(ref); }
     void run(RuleObject& o) const override {
         if (!appends) {
@@ -63,26 +65,10 @@ struct TakeName : Entry<TakeName> {
     void run(RuleObject& o) const override { o.objectOf(field.target).setVar(field.name, o.objectOf(of).name); }
 };
 
-Word setWord(Ref ref, int value, bool adds) {
-    Set w;
-    w.ref = std::move(ref);
-    w.value = value;
-    w.adds = adds;
-    return wordOf(std::move(w));
-}
-
-Word listWord(Ref ref, bool appends, int entry) {
-    ListWord w;
-    w.ref = std::move(ref);
-    w.appends = appends;
-    w.entry = entry;
-    return wordOf(std::move(w));
-}
-
 }  // namespace
 
-Word set(Ref ref, int value) { return setWord(std::move(ref), value, false); }
-Word add(Ref ref, int delta) { return setWord(std::move(ref), delta, true); }
+Word set(Ref ref, int value) { return wordOf(Set(std::move(ref), value, false)); }
+Word add(Ref ref, int delta) { return wordOf(Set(std::move(ref), delta, true)); }
 
 Word set(Ref textRef, const char* text) {
     SetText w;
@@ -98,8 +84,8 @@ Word draw(Ref ref, int count) {
     return wordOf(std::move(w));
 }
 
-Word empty_list(Ref ref) { return listWord(std::move(ref), false, 0); }
-Word append(Ref ref, int entry) { return listWord(std::move(ref), true, entry); }
+Word empty_list(Ref ref) { return wordOf(ListWord(std::move(ref), false, 0)); }
+Word append(Ref ref, int entry) { return wordOf(ListWord(std::move(ref), true, entry)); }
 
 Word take_name(Ref textField, Target of) {
     TakeName w;

@@ -17,7 +17,8 @@ struct PlayOn : Entry<PlayOn> {
 };
 
 struct Step : Entry<Step> {
-    bool back = false;
+    explicit Step(bool b) : back(b) {}
+    bool back;
     void run(RuleObject& o) const override {
         if (back) o.prevFrame();
         else o.nextFrame();
@@ -26,9 +27,10 @@ struct Step : Entry<Step> {
 
 // go and play_from: to a frame of the object or of a clip it names.
 struct Go : Entry<Go> {
+    Go(Target c, FrameRef f, bool p) : clip(std::move(c)), frame(std::move(f)), plays(p) {}
     Target clip;
-    FrameRef frame = 0;
-    bool plays = false;
+    FrameRef frame;
+    bool plays;
     int number = 0;  // resolved
     void check(TableCheck& c) override { number = c.frameOf(clip, frame); }
     void run(RuleObject& o) const override {
@@ -52,8 +54,9 @@ struct GoField : Entry<GoField> {
 };
 
 struct Arm : Entry<Arm> {
+    Arm(std::string h, bool p) : hotspot(std::move(h)), passing(p) {}
     std::string hotspot;
-    bool passing = false;
+    bool passing;
     void check(TableCheck& c) override { c.arm(hotspot, passing); }
     void run(RuleObject& o) const override {
         RuleObject* self = &o;
@@ -62,38 +65,17 @@ struct Arm : Entry<Arm> {
     }
 };
 
-Word goWord(Target clip, FrameRef frame, bool plays) {
-    Go w;
-    w.clip = std::move(clip);
-    w.frame = std::move(frame);
-    w.plays = plays;
-    return wordOf(std::move(w));
-}
-
-Word armWord(std::string hotspot, bool passing) {
-    Arm w;
-    w.hotspot = std::move(hotspot);
-    w.passing = passing;
-    return wordOf(std::move(w));
-}
-
-Word stepWord(bool back) {
-    Step w;
-    w.back = back;
-    return wordOf(w);
-}
-
 }  // namespace
 
 const Word stop = wordOf(Stop{});
 const Word play_on = wordOf(PlayOn{});
-const Word step = stepWord(false);
-const Word step_back = stepWord(true);
+const Word step = wordOf(Step(false));
+const Word step_back = wordOf(Step(true));
 
-Word go(FrameRef frame) { return goWord({}, std::move(frame), false); }
-Word go(Target clip, FrameRef frame) { return goWord(std::move(clip), std::move(frame), false); }
-Word play_from(FrameRef frame) { return goWord({}, std::move(frame), true); }
-Word play_from(Target clip, FrameRef frame) { return goWord(std::move(clip), std::move(frame), true); }
+Word go(FrameRef frame) { return wordOf(Go({}, std::move(frame), false)); }
+Word go(Target clip, FrameRef frame) { return wordOf(Go(std::move(clip), std::move(frame), false)); }
+Word play_from(FrameRef frame) { return wordOf(Go({}, std::move(frame), true)); }
+Word play_from(Target clip, FrameRef frame) { return wordOf(Go(std::move(clip), std::move(frame), true)); }
 
 Word go(Ref frameField) {
     GoField w;
@@ -101,7 +83,7 @@ Word go(Ref frameField) {
     return wordOf(std::move(w));
 }
 
-Word arm(std::string hotspot) { return armWord(std::move(hotspot), false); }
-Word arm_passing(std::string hotspot) { return armWord(std::move(hotspot), true); }
+Word arm(std::string hotspot) { return wordOf(Arm(std::move(hotspot), false)); }
+Word arm_passing(std::string hotspot) { return wordOf(Arm(std::move(hotspot), true)); }
 
 }  // namespace hc::stages

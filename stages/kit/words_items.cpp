@@ -10,8 +10,9 @@ namespace {
 // pick_up (with the item sound) and store (without): every item into the
 // first empty slot.
 struct Take : Entry<Take> {
+    Take(std::vector<std::string> k, bool s) : keys(std::move(k)), sound(s) {}
     std::vector<std::string> keys;
-    bool sound = true;
+    bool sound;
     std::vector<int> ids;  // resolved
     void check(TableCheck& c) override {
         if (keys.empty()) c.fail("a word that takes items names none");
@@ -26,7 +27,8 @@ struct Take : Entry<Take> {
 };
 
 struct ItemSound : Entry<ItemSound> {
-    bool signal = false;  // a chime: counted on the game clip
+    explicit ItemSound(bool s) : signal(s) {}
+    bool signal;  // a chime: counted on the game clip
     void run(RuleObject& o) const override {
         o.main().itemget_se();
         if (signal) ++o.main().signal_chimes;
@@ -45,28 +47,15 @@ struct Deselect : Entry<Deselect> {
     void run(RuleObject& o) const override { o.deselect(); }
 };
 
-Word take(std::vector<std::string> keys, bool sound) {
-    Take w;
-    w.keys = std::move(keys);
-    w.sound = sound;
-    return wordOf(std::move(w));
-}
-
-Word sound(bool signal) {
-    ItemSound w;
-    w.signal = signal;
-    return wordOf(w);
-}
-
 }  // namespace
 
-const Word item_sound = sound(false);
-const Word chime = sound(true);
+const Word item_sound = wordOf(ItemSound(false));
+const Word chime = wordOf(ItemSound(true));
 const Word use_up = wordOf(UseUp{});
 const Word deselect = wordOf(Deselect{});
 
-Word pick_up(std::string itemKey) { return take({std::move(itemKey)}, true); }
-Word pick_up(std::initializer_list<std::string> itemKeys) { return take(itemKeys, true); }
-Word store(std::string itemKey) { return take({std::move(itemKey)}, false); }
+Word pick_up(std::string itemKey) { return wordOf(Take({std::move(itemKey)}, true)); }
+Word pick_up(std::initializer_list<std::string> itemKeys) { return wordOf(Take(itemKeys, true)); }
+Word store(std::string itemKey) { return wordOf(Take({std::move(itemKey)}, false)); }
 
 }  // namespace hc::stages
