@@ -1,8 +1,8 @@
 #include "stages/kit/rule_object.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "stages/kit/word.h"
 
 namespace hc::stages {
 
@@ -32,14 +32,6 @@ engine::Container& RuleObject::container() const {
     throw engine::ContentError(path() + " (" + className() + ") lies in no stage container");
 }
 
-int RuleObject::item(const std::string& key) const {
-    const auto* ids = rules_->itemIds;
-    const auto it = ids ? ids->find(key) : decltype(ids->end()){};
-    const int id = ids && it != ids->end() ? it->second : 0;
-    if (!id) throw engine::ContentError(describeRow(*this, "no item with the key '" + key + "'"));
-    return id;
-}
-
 bool RuleObject::selectedIs(int id) const {
     const shell::R509& game = main();
     if (game.item_s < 0 || game.item_s >= shell::kSlotCount) return false;
@@ -58,13 +50,6 @@ void RuleObject::storeItem(int id) {
     // The full-bar check ran before the row: a store always finds its slot.
     if (!slot) throw engine::ContentError(describeRow(*this, "an item stored into a full bar"));
     game.itemh_arr[static_cast<std::size_t>(*slot)] = game.record(id);
-}
-
-bool RuleObject::pickUp(std::initializer_list<int> ids) {
-    if (emptySlots() < static_cast<int>(ids.size())) return false;
-    main().itemget_se();
-    for (int id : ids) storeItem(id);
-    return true;
 }
 
 void RuleObject::useUp() {
@@ -94,42 +79,15 @@ void RuleObject::press(const std::string& hotspot) {
 
 bool RuleObject::fits(const Words& effects) const {
     const shell::R509& game = main();
-    int free = emptySlots();
-    bool selectedHeld = game.item_s >= 0 && game.item_s < shell::kSlotCount &&
-                        game.itemh_arr[static_cast<std::size_t>(game.item_s)] != nullptr;
-    // A conditional block counts as if it ran: the bar must hold its items either way.
-    auto walk = [&](const Words& ws, auto& self) -> bool {
-        for (const Word& w : ws) {
-            switch (w.op) {
-            case Word::Op::UseUp:
-            case Word::Op::Feed:
-            case Word::Op::FeedOn:
-            case Word::Op::TurnInto:
-                if (selectedHeld) ++free;
-                selectedHeld = false;
-                if (w.op == Word::Op::TurnInto && --free < 0) return false;
-                if (w.op == Word::Op::Feed && !self(w.then, self)) return false;
-                break;
-            case Word::Op::PickUp:
-            case Word::Op::Store:
-                free -= static_cast<int>(w.itemIds.size());
-                if (free < 0) return false;
-                break;
-            case Word::Op::When:
-                if (!self(w.then, self)) return false;
-                break;
-            default: break;
-            }
-        }
-        return true;
-    };
-    return walk(effects, walk);
+    BarCount bar{emptySlots(), game.item_s >= 0 && game.item_s < shell::kSlotCount &&
+                                   game.itemh_arr[static_cast<std::size_t>(game.item_s)] != nullptr};
+    return fitsAll(effects, bar);
 }
 
 void RuleObject::run(const Words& words) {
     // A word may take the object off the display; it lives to the end of its words.
     const auto keep = weak_from_this().lock();
-    for (const Word& w : words) runWord(w);
+    for (const Word& w : words) w.entry().run(*this);
 }
 
 engine::DisplayObject& RuleObject::objectOf(const Target& t) const {
@@ -156,111 +114,9 @@ engine::Clip& RuleObject::clipOf(const Target& t) const {
     return *clip;
 }
 
-void RuleObject::runWord(const Word& w) {
-    using Op = Word::Op;
-    switch (w.op) {
-    case Op::Stop: clipOf(w.target).stop(); break;
-    case Op::PlayOn: clipOf(w.target).play(); break;
-    case Op::TakeMain:
-        main_st = gameClipAbove(*this);
-        if (!main_st) throw engine::ContentError(path() + " (" + className() + ") lies under no game clip");
-        break;
-    case Op::Arm: {
-        RuleObject* self = this;
-        const std::string hotspot = w.name;
-        child(hotspot).onPress(hotspot + "_down", [self, hotspot](engine::DisplayObject&) { self->press(hotspot); });
-        break;
-    }
-    case Op::MakeTimer: timer = makeTimer(w.seconds, [this] { nextFrame(); }); break;
-    case Op::StartTimer:
-        if (!timer) throw engine::ContentError(describeRow(*this, "the timer is started before it is made"));
-        timer->start();
-        break;
-    case Op::StopTimer:
-        if (timer) timer->stop();
-        break;
-    case Op::Hide: objectOf(w.target).visible = false; break;
-    case Op::Show: objectOf(w.target).visible = true; break;
-    case Op::Set: write(w.ref, w.value); break;
-    case Op::Add: write(w.ref, read(w.ref) + w.value); break;
-    case Op::Go: clipOf(w.target).gotoAndStop(w.frameNumber); break;
-    case Op::PlayFrom: clipOf(w.target).gotoAndPlay(w.frameNumber); break;
-    case Op::Step: clipOf(w.target).nextFrame(); break;
-    case Op::StepBack: clipOf(w.target).prevFrame(); break;
-    case Op::When:
-        if (holds(w.cond)) run(w.then);
-        break;
-    case Op::PickUp:
-        main().itemget_se();
-        for (int id : w.itemIds) storeItem(id);
-        break;
-    case Op::Store:
-        for (int id : w.itemIds) storeItem(id);
-        break;
-    case Op::ItemSound: main().itemget_se(); break;
-    case Op::Chime:
-        main().itemget_se();
-        ++main().signal_chimes;
-        break;
-    case Op::UseUp: useUp(); break;
-    case Op::Deselect: deselect(); break;
-    case Op::TurnInto:
-        useUp();
-        main().itemget_se();
-        storeItem(w.itemIds.front());
-        break;
-    case Op::Feed:
-        item_num = w.itemIds.front();
-        useUp();
-        run(w.then);
-        main().game_overclear();
-        gotoAndStop(w.frameNumber);
-        break;
-    case Op::FeedOn:
-        item_num = w.itemIds.front();
-        useUp();
-        gotoAndStop(w.frameNumber);
-        break;
-    case Op::EndPlay: main().game_overclear(); break;
-    case Op::GameClear: main().gameclear_add(); break;
-    case Op::GameOver: main().gameover_add(); break;
-    case Op::GameOverTop: main().gameover_add_top(); break;
-    case Op::PageLeft: main().left_mf(); break;
-    case Op::PageRight: main().right_mf(); break;
-    case Op::PageSnap: main().st_mc_mov_clear(); break;
-    case Op::Call: w.hook(*this); break;
-    case Op::GoField: {
-        const int f = read(w.ref);
-        if (f < 1 || f > totalFrames())
-            throw engine::ContentError(describeRow(*this, "'" + w.ref.name + "' holds frame " + std::to_string(f) +
-                                                              ", outside its " + std::to_string(totalFrames()) + " frames"));
-        gotoAndStop(f);
-        break;
-    }
-    case Op::TakeName: objectOf(w.ref.target).setVar(w.ref.name, objectOf(w.target).name); break;
-    case Op::AddClip: {
-        engine::Container& mc = container();
-        const engine::DisplayObject& at = objectOf(w.target);
-        std::shared_ptr<engine::Clip> clip = runtime()->create(w.name);
-        if (!w.link.empty())
-            if (auto* owner = dynamic_cast<RuleObject*>(&mc)) owner->linked[w.link] = clip;
-        clip->x = at.x;
-        clip->y = at.y;
-        mc.addChild(clip);
-        break;
-    }
-    case Op::RemoveSelf:
-        if (parent()) parent()->removeChild(*this);
-        break;
-    case Op::Draw: write(w.ref, static_cast<int>(std::floor(runtime()->random().next() * w.value))); break;
-    case Op::EmptyList: ownerOf(w.ref).setVar(w.ref.name, std::string()); break;
-    case Op::SetText: ownerOf(w.ref).setVar(w.ref.name, w.text); break;
-    case Op::Append: {
-        const std::string list = textOf(w.ref);
-        ownerOf(w.ref).setVar(w.ref.name, (list.empty() ? "" : list + ",") + std::to_string(w.value));
-        break;
-    }
-    }
+void RuleObject::takeMain() {
+    main_st = gameClipAbove(*this);
+    if (!main_st) throw engine::ContentError(path() + " (" + className() + ") lies under no game clip");
 }
 
 bool RuleObject::holds(const Cond& c) const {
@@ -268,11 +124,6 @@ bool RuleObject::holds(const Cond& c) const {
     switch (n.kind) {
     case Cond::Kind::Always: return true;
     case Cond::Kind::Selected: return selectedIs(n.itemId);
-    case Cond::Kind::NothingSelected: {
-        const shell::R509& game = main();
-        return game.item_s < 0 || game.item_s >= shell::kSlotCount ||
-               !game.itemh_arr[static_cast<std::size_t>(game.item_s)];
-    }
     case Cond::Kind::Shown: return objectOf(n.target).visible;
     case Cond::Kind::Compare: {
         if (n.isText) return (readText(n.ref) == n.text) == (n.op == Cond::Op::Eq);
@@ -290,7 +141,6 @@ bool RuleObject::holds(const Cond& c) const {
     case Cond::Kind::And: return holds(n.parts[0]) && holds(n.parts[1]);
     case Cond::Kind::Or: return holds(n.parts[0]) || holds(n.parts[1]);
     case Cond::Kind::Not: return !holds(n.parts[0]);
-    case Cond::Kind::Hook: return n.hook(const_cast<RuleObject&>(*this));
     case Cond::Kind::ListIs: return textOf(n.ref) == n.text;
     case Cond::Kind::TimerRunning: return timer && timer->running();
     }
@@ -301,7 +151,6 @@ int RuleObject::read(const Ref& r) const {
     switch (r.kind) {
     case Ref::Kind::Flag: return container().intVar(r.name);
     case Ref::Kind::Field: return objectOf(r.target).intVar(r.name);
-    case Ref::Kind::Frame: return clipOf(r.target).currentFrame();
     }
     return 0;
 }

@@ -1,7 +1,6 @@
 // A stage object played from its tables; also the API a C++ hook sees.
 #pragma once
 
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,29 +32,17 @@ public:
     // --- for hooks: the game as the tables see it
     shell::R509& main() const;
     engine::Container& container() const;
-    // The id of the item with catalogue key `key` (checked at start-up when
-    // the hook's object names it through a table; a hook's own keys are looked up here).
-    int item(const std::string& key) const;
     bool selectedIs(int id) const;
     // Empty slots now.
     int emptySlots() const;
-    // Item sound once, then every item into the first empty slot; all or
-    // nothing: with too few empty slots nothing happens and it returns false.
-    bool pickUp(std::initializer_list<int> ids);
     void useUp();
     void deselect();
 
     // Runs a press on `hotspot` as its rows say (what the armed hotspot calls).
     void press(const std::string& hotspot);
 
-protected:
-    void frameScript(int frame) override;
-
-private:
-    const ObjectRules* rules_;
-
+    // --- for the words (stages/kit/words_*.cpp)
     void run(const Words& words);
-    void runWord(const Word& w);
     bool holds(const Cond& c) const;
     int read(const Ref& r) const;
     std::string readText(const Ref& r) const;
@@ -63,11 +50,21 @@ private:
     // Where a flag or a field lives, and its text (a list's text form; "" when unset).
     engine::DisplayObject& ownerOf(const Ref& r) const;
     std::string textOf(const Ref& r) const;
-    // Whether the row's stores fit, slot by slot in the row's own order.
-    bool fits(const Words& effects) const;
     engine::Clip& clipOf(const Target& t) const;
     engine::DisplayObject& objectOf(const Target& t) const;
+    // The item into the first empty slot (the full-bar rule made room for it).
     void storeItem(int id);
+    // Keeps main_st: the game clip above.
+    void takeMain();
+
+protected:
+    void frameScript(int frame) override;
+
+private:
+    const ObjectRules* rules_;
+
+    // Whether the row's items fit, slot by slot in the row's own order.
+    bool fits(const Words& effects) const;
 };
 
 // A one-shot timer as dumps show it: {"seconds":D,"running":B}, or null before it is made.

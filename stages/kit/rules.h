@@ -23,38 +23,41 @@
 // fields against the object's class, items against the catalogue keys,
 // frames and labels against the class, children against the timeline.
 //
-// Words (frame rows and effects alike):
-//   stop, play_on, take_main, arm("cl_1"), make_timer(D) (expiry: step),
-//   start_timer, stop_timer, hide(target), show(target), set(ref, v), add(ref, d),
-//   set(field("n"), "text") (a field declared as text),
-//   draw(ref, n) (a whole number 0..n-1 from the game's seeded random source),
-//   empty_list(ref), append(ref, n) (a list of whole numbers, kept as its text
-//   "1,3,2" in a text field or flag declared ""),
-//   go(F) / go(target, F), play_from(F) / play_from(target, F), step, step_back
-//   (both also with a target), when(condition, {words}),
-//   pick_up("key") (item sound, then the item into the first empty slot),
-//   pick_up({"a", "b"}) (one item sound, both items), store("key") (no sound),
-//   item_sound, chime (the item sound as a signal: no item comes or goes
-//   with it; counted on the game clip), use_up, deselect, turn_into("key"), feed("key", F),
-//   feed("key", F, {words}) (the words run after the use-up, before play ends),
-//   feed_on("key", F) (a feed that leaves play going: no game_overclear),
-//   end_play (game_overclear), game_clear, game_over, game_over_top,
-//   page_left, page_right, page_snap, call(name, hook),
-//   go(field("n")) (the frame a field holds), take_name(field("n"), target)
-//   (a text field := the target's instance name), add_clip("class", at,
-//   "link") (a new clip on top of the stage container, at the position of
-//   `at`, kept in the container's link), remove_self.
+// Words (frame rows and effects alike), by theme:
+//   frames: stop, play_on, step, step_back, go(F) / go(target, F), go(field("n"))
+//     (the frame a field holds), play_from(F) / play_from(target, F),
+//     arm("cl_1"), arm_passing("cl_1") (on a frame that plays on, meant so),
+//     when(condition, {words}) / when(condition, {words}, {else words}),
+//     call(name, hook);
+//   items: pick_up("key") (item sound, then the item into the first empty
+//     slot), pick_up({"a", "b"}) (one item sound, both items), store("key")
+//     (no sound), item_sound, chime (the item sound as a signal: no item comes
+//     or goes with it; counted on the game clip), use_up, deselect;
+//   fields and lists: set(ref, v), add(ref, d), set(field("n"), "text") (a field
+//     declared as text), draw(ref, n) (a whole number 0..n-1 from the game's
+//     seeded random source), empty_list(ref), append(ref, n) (a list of whole
+//     numbers, kept as its text "1,3,2" in a text field or flag declared ""),
+//     take_name(field("n"), target) (a text field := the target's instance name);
+//   the scene: take_main, hide(target), show(target), page_left, page_right,
+//     page_snap, add_clip("class", at, "link") (a new clip on top of the stage
+//     container, at the position of `at`, kept in the container's link),
+//     remove_self;
+//   timers: make_timer(D) (expiry: step), start_timer, stop_timer;
+//   feeds: feed("key", F), feed("key", F, {words}) (the words run after the
+//     use-up, before play ends), feed_on("key", F) (a feed that leaves play
+//     going: no game_overclear), end_play (game_overclear), game_over_top.
+// Word lists: join({a, b, {stop}}) is one list after the other.
 // Targets: "name" is a child of the object, sibling("name") a named child of
 // the stage container, child_of(target, "name") a named child of either,
 // sibling_named_in("f") the sibling whose name the object's text field f
 // holds, holder the clip that holds the object. Frames: a number, or a
 // label of the class's timeline.
-// Conditions: always / otherwise, selected("key"), nothing_selected,
-// flag("n") == v (also != < <= > >=), field("n"), field(target, "n"),
-// field("n") == "text" (also !=), frame_of(target), shown(target),
-// list_is(ref, {1, 2, 3}), timer_running, && || !, check(name, hook).
-// A stage container with tables of its own is st.container("class"); its
-// .link("n") declares a field that refers to a clip (shown in dumps).
+// Conditions: always / otherwise, selected("key"), flag("n") == v (also != <
+// <= > >=), field("n"), field(target, "n"), field("n") == "text" (also !=),
+// shown(target), list_is(ref, {1, 2, 3}), timer_running, && || !.
+// A clip with tables that is no stage object (the stage container, or a clip
+// that plays inside an object) is st.clip("class"); its .link("n") declares a
+// field that refers to a clip (shown in dumps).
 #pragma once
 
 #include <functional>
@@ -109,9 +112,9 @@ Target sibling_named_in(std::string textField);
 // The clip that holds the object (a box for the animation inside it).
 extern const Target holder;
 
-// A readable value: a stage flag, a field of an object, or a clip's frame.
+// A readable value: a stage flag or a field of an object.
 struct Ref {
-    enum class Kind { Flag, Field, Frame };
+    enum class Kind { Flag, Field };
     Kind kind = Kind::Flag;
     Target target;
     std::string name;
@@ -119,16 +122,12 @@ struct Ref {
 Ref flag(std::string name);
 Ref field(std::string name);
 Ref field(Target of, std::string name);
-Ref frame_of(Target clip);
 
 // --- conditions ------------------------------------------------------------------
 
-// A C++ test for what no table can say; it sees the object through its hook API.
-using Test = std::function<bool(RuleObject&)>;
-
 class Cond {
 public:
-    enum class Kind { Always, Selected, NothingSelected, Compare, And, Or, Not, Hook, Shown, ListIs, TimerRunning };
+    enum class Kind { Always, Selected, Compare, And, Or, Not, Shown, ListIs, TimerRunning };
     enum class Op { Eq, Ne, Lt, Le, Gt, Ge };
     struct Node {
         Kind kind = Kind::Always;
@@ -140,8 +139,6 @@ public:
         std::string text;         // Compare with isText; ListIs: the list's text form
         Target target;            // Shown
         std::vector<Cond> parts;  // And, Or, Not
-        std::string hookName;
-        Test hook;
         int itemId = 0;  // resolved by the start-up check
     };
     Cond();
@@ -155,13 +152,11 @@ private:
 
 extern const Cond always;
 extern const Cond otherwise;  // the same as always: reads as the last row of a hotspot
-extern const Cond nothing_selected;
 // The object's own one-shot timer is counting down.
 extern const Cond timer_running;
 Cond selected(std::string itemKey);
 // The list in `ref` holds exactly these entries, in this order.
 Cond list_is(Ref ref, std::vector<int> entries);
-Cond check(std::string name, Test hook);
 Cond operator==(const Ref& r, int v);
 Cond operator!=(const Ref& r, int v);
 Cond operator<(const Ref& r, int v);
@@ -180,56 +175,75 @@ Cond operator!(const Cond& a);
 
 using Hook = std::function<void(RuleObject&)>;
 
-struct Word {
-    enum class Op {
-        Stop, PlayOn, TakeMain, Arm, MakeTimer, StartTimer, StopTimer, Hide, Show, Set, Add,
-        Go, PlayFrom, Step, StepBack, When, PickUp, Store, ItemSound, UseUp, Deselect, TurnInto,
-        Feed, FeedOn, EndPlay, GameClear, GameOver, GameOverTop, PageLeft, PageRight, PageSnap, Call, Draw,
-        GoField, TakeName, AddClip, RemoveSelf, EmptyList, Append, SetText, Chime
-    };
-    Op op = Op::Stop;
-    Target target;
-    std::string name;                // Arm: hotspot; Call: hook name; AddClip: class
-    std::string link;                // AddClip: the container's link that keeps the clip
-    std::string text;                // SetText
-    FrameRef frame = 0;              // Go, PlayFrom, Feed, FeedOn
-    Ref ref;                         // Set, Add, Draw, GoField, TakeName, EmptyList, Append
-    int value = 0;                   // Set, Add, Append; Draw: how many values
-    double seconds = 0;              // MakeTimer
-    std::vector<std::string> items;  // PickUp, Store, TurnInto, Feed, FeedOn
-    Cond cond;                       // When
-    std::vector<Word> then;          // When; Feed: run after the use-up
-    Hook hook;                       // Call
-    // Resolved by the start-up check.
-    std::vector<int> itemIds;
-    int frameNumber = 0;
+class WordEntry;
+// One word of a frame script or a press row. Each kind of word is one entry
+// of the word table (stages/kit/word.h): its check at start, its run, and what
+// it does to the bar, written beside its builder.
+class Word {
+public:
+    explicit Word(std::unique_ptr<WordEntry> entry);
+    Word(const Word& other);
+    Word(Word&& other) noexcept;
+    Word& operator=(const Word& other);
+    Word& operator=(Word&& other) noexcept;
+    ~Word();
+    WordEntry& entry() const { return *entry_; }
+
+private:
+    std::unique_ptr<WordEntry> entry_;
 };
 using Words = std::vector<Word>;
+// The lists one after the other, as one script.
+Words join(std::initializer_list<Words> lists);
 
-extern const Word stop, play_on, take_main, start_timer, stop_timer, step, step_back, item_sound, chime,
-    use_up, deselect, end_play, game_clear, game_over, game_over_top, page_left, page_right, page_snap,
-    remove_self;
+// frames (on the object itself unless a target is given)
+extern const Word stop, play_on, step, step_back;
+Word go(FrameRef frame);
+Word go(Target clip, FrameRef frame);
+// Go to the frame that an int field holds at that moment.
+Word go(Ref frameField);
+Word play_from(FrameRef frame);
+Word play_from(Target clip, FrameRef frame);
 Word arm(std::string hotspot);
-Word make_timer(double seconds);
-Word hide(Target object);
-Word show(Target object);
+// Arms a hotspot on a frame that plays on: it can be pressed only while the
+// clip passes over it (the start-up check refuses a plain arm there).
+Word arm_passing(std::string hotspot);
+Word when(Cond cond, Words then);
+// The words of `then` where the condition holds, else those of `otherwise`.
+Word when(Cond cond, Words then, Words otherwise);
+Word call(std::string name, Hook hook);
+
+// items
+extern const Word item_sound, chime, use_up, deselect;
+Word pick_up(std::string itemKey);
+Word pick_up(std::initializer_list<std::string> itemKeys);
+Word store(std::string itemKey);
+
+// fields and lists
 Word set(Ref ref, int value);
 Word set(Ref textRef, const char* text);
 Word add(Ref ref, int delta);
 Word draw(Ref ref, int count);
 Word empty_list(Ref ref);
 Word append(Ref ref, int entry);
-Word go(FrameRef frame);
-Word go(Target clip, FrameRef frame);
-Word play_from(FrameRef frame);
-Word play_from(Target clip, FrameRef frame);
-Word step_of(Target clip);       // step the target to its next frame
-Word step_back_of(Target clip);  // step the target back one frame
-Word when(Cond cond, Words then);
-Word pick_up(std::string itemKey);
-Word pick_up(std::initializer_list<std::string> itemKeys);
-Word store(std::string itemKey);
-Word turn_into(std::string itemKey);
+// A text field := the instance name of `of` (the object itself by default).
+Word take_name(Ref textField, Target of = {});
+
+// the scene
+extern const Word take_main, page_left, page_right, page_snap, remove_self;
+Word hide(Target object);
+Word show(Target object);
+// A new clip of `className` at the position (x, y) of `at`, added to the
+// stage container as its topmost child and kept in the container's `link`
+// (declared by its tables; empty: kept nowhere).
+Word add_clip(std::string className, Target at, std::string link = "");
+
+// timers
+extern const Word start_timer, stop_timer;
+Word make_timer(double seconds);
+
+// feeds
+extern const Word end_play, game_over_top;
 Word feed(std::string itemKey, FrameRef firstFrame);
 // A feed that also runs `alsoWords` once the item is used up, before play ends
 // (the character's own mark on the scene at the moment it eats).
@@ -237,15 +251,6 @@ Word feed(std::string itemKey, FrameRef firstFrame, Words alsoWords);
 // The character takes the item (item_num, use up, go to F) and play goes on:
 // the bar and the arrows stay, for a reaction that hands play back.
 Word feed_on(std::string itemKey, FrameRef firstFrame);
-Word call(std::string name, Hook hook);
-// Go to the frame that an int field holds at that moment.
-Word go(Ref frameField);
-// A text field := the instance name of `of` (the object itself by default).
-Word take_name(Ref textField, Target of = {});
-// A new clip of `className` at the position (x, y) of `at`, added to the
-// stage container as its topmost child and kept in the container's `link`
-// (declared by its tables; empty: kept nowhere).
-Word add_clip(std::string className, Target at, std::string link = "");
 
 // --- tables ----------------------------------------------------------------------
 
@@ -326,7 +331,6 @@ public:
     std::vector<PressRow> pressRows;
     // Resolved by the start-up check.
     bool makesTimer = false;
-    const std::map<std::string, int>* itemIds = nullptr;  // the catalogue by key
     const FrameRow* rowOf(int frame) const;
 
 private:
@@ -349,11 +353,10 @@ public:
                            Here at = {});
     // A picture clip that rests on whatever frame it is sent to.
     ObjectRules& still(std::string className, Here at = {});
-    // The stage container's own tables (it takes no main_st).
-    ObjectRules& container(std::string className, Here at = {});
-    // A clip that plays inside an object or over the scene, as its rows say;
-    // it takes no main_st.
-    ObjectRules& animation(std::string className, Here at = {});
+    // A clip with tables that is no stage object: the stage container's own
+    // tables, or a clip that plays inside an object or over the scene. It takes
+    // no main_st.
+    ObjectRules& clip(std::string className, Here at = {});
 
     int number() const { return number_; }
     const Place& place() const { return at_; }
@@ -376,22 +379,17 @@ private:
     std::map<int, std::unique_ptr<Stage>> stages_;
 };
 
-// An item lying in the open: frame 1 takes main_st and plays on at once, 2
-// offers the item on cl_2, 3 is empty.
-ObjectRules& item_spot(Stage& st, std::string className, std::string itemKey, Here at = {});
-
-// A closed box that opens with one press and gives its item with the next:
-// frames 1 (closed), 2 (the item to pick up), 3 (empty).
-ObjectRules& item_store(Stage& st, std::string className, std::string itemKey,
-                        Here at = {});
-
-// The same with a frame before it: frame 1 takes main_st and plays on at
-// once, 2 is closed, 3 offers the item, 4 is empty.
-ObjectRules& item_box(Stage& st, std::string className, std::string itemKey, Here at = {});
-
-// An item lying in the open, taken with one press: frames 1 (the item) and 2
-// (gone). It picks up through the game clip above and keeps no main_st.
-ObjectRules& item_lying(Stage& st, std::string className, std::string itemKey, Here at = {});
+// The item shapes, named by their frames in order; the item is taken with
+// one press and the clip steps on to its empty frame.
+// 1 the item (cl_1), 2 gone. It picks up through the game clip above and
+// keeps no main_st.
+ObjectRules& item_gone(Stage& st, std::string className, std::string itemKey, Here at = {});
+// 1 passed (takes main_st and plays on at once), 2 the item (cl_2), 3 gone.
+ObjectRules& passed_item_gone(Stage& st, std::string className, std::string itemKey, Here at = {});
+// 1 closed (cl_1 opens it), 2 the item (cl_2), 3 gone.
+ObjectRules& closed_item_gone(Stage& st, std::string className, std::string itemKey, Here at = {});
+// 1 passed, 2 closed (cl_1 opens it), 3 the item (cl_2), 4 gone.
+ObjectRules& passed_closed_item_gone(Stage& st, std::string className, std::string itemKey, Here at = {});
 
 // Checks every name of the book against the timelines and the item table and
 // resolves them. Throws engine::TimelineError "file:line: object row: fault".

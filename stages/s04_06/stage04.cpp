@@ -22,7 +22,7 @@ ObjectRules& stoolSpot(ObjectRules& o, const std::string& spotFlag) {
 void defineStage04(StageBook& book) {
     Stage& st = book.stage(4);
 
-    item_store(st, "st004_02_150", "step_stool");
+    closed_item_gone(st, "st004_02_150", "step_stool");
 
     // The tree with the little bird on its low branch: only from the stool, and only once.
     stoolSpot(st.object("st004_01_146"), "st004_02_flg")

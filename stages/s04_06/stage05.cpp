@@ -7,7 +7,7 @@ namespace hc::stages {
 void defineStage05(StageBook& book) {
     Stage& st = book.stage(5);
 
-    item_store(st, "st005_02_174", "axe");
+    closed_item_gone(st, "st005_02_174", "axe");
 
     // The log: three cuts with the axe, which stays selected, then what was inside it.
     st.object("st005_01_175")

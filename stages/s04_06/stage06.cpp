@@ -7,7 +7,7 @@ namespace hc::stages {
 void defineStage06(StageBook& book) {
     Stage& st = book.stage(6);
 
-    item_store(st, "st006_02_188", "ice_cream");
+    closed_item_gone(st, "st006_02_188", "ice_cream");
 
     // The dog in its basket: it takes the ice cream, and play is lost a little
     // later with the overlay above everything, arrows and bar still shown.

@@ -9,11 +9,11 @@ void defineStage07(StageBook& book) {
     Stage& st = book.stage(7);
 
     // The count of filled pots starts afresh with the stage.
-    st.container("st007mc_198").frame(1, {stop, set(flag("st007_01_flg"), 0)});
+    st.clip("st007mc_198").frame(1, {stop, set(flag("st007_01_flg"), 0)});
 
     // Stones and empty bottles lying about.
-    item_lying(st, "st007_01_202", "stone");
-    item_lying(st, "st007_02_199", "empty_bottle");
+    item_gone(st, "st007_01_202", "stone");
+    item_gone(st, "st007_02_199", "empty_bottle");
 
     // A pot on the shelf: one filling, then it keeps showing it. The pots lie
     // in the shelf, so the count is a flag of the container two levels up.

@@ -8,7 +8,7 @@ void defineStage08(StageBook& book) {
     Stage& st = book.stage(8);
 
     // The machete left in the stump.
-    item_lying(st, "st008_0001_207", "rusty_machete");
+    item_gone(st, "st008_0001_207", "rusty_machete");
 
     // The whetstone: the rusty blade is honed over frames 2 to 46.
     st.object("st008_stone_205")

@@ -8,7 +8,7 @@ namespace hc::stages {
 void defineStage10(StageBook& book) {
     Stage& st = book.stage(10);
 
-    st.container("st010mc_218").frame(1, {stop, set(flag("st010_01_flg"), 0)});
+    st.clip("st010mc_218").frame(1, {stop, set(flag("st010_01_flg"), 0)});
 
     // The chili on its plant.
     st.object("st010_002_221")
@@ -16,7 +16,7 @@ void defineStage10(StageBook& book) {
         .frame(2, {stop})
         .press("cl_1", {1}, {pick_up("chili_pepper"), go(2)});
 
-    item_store(st, "st010_box_219", "firewood");
+    closed_item_gone(st, "st010_box_219", "firewood");
 
     // The stove takes only the firewood; only the critter's fire cooks the soup.
     st.object("st010_220")

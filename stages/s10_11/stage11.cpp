@@ -9,7 +9,7 @@ void defineStage11(StageBook& book) {
     Stage& st = book.stage(11);
 
     // The container remembers which tool drew (1 the pencil, 2 the coloured pencils).
-    st.container("st011mc_226").frame(1, {stop, set(flag("st011_01_flg"), 0)});
+    st.clip("st011mc_226").frame(1, {stop, set(flag("st011_01_flg"), 0)});
 
     // The pen stand gives its pencil to any press.
     st.object("st011_penstand_229")
@@ -17,7 +17,7 @@ void defineStage11(StageBook& book) {
         .frame(2, {stop})
         .press("cl_1", {1}, {pick_up("pencil"), go(2)});
 
-    item_store(st, "st011_box_227", "coloured_pencils");
+    closed_item_gone(st, "st011_box_227", "coloured_pencils");
 
     // The drawing surface: the pencil is tried first.
     st.object("st011_228")

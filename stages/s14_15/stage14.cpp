@@ -9,10 +9,10 @@ void defineStage14(StageBook& book) {
     Stage& st = book.stage(14);
 
     // The container keeps a flag that nothing here reads, as it always has.
-    st.container("st014mc_250").frame(1, {stop, set(flag("st011_01_flg"), 0)});
+    st.clip("st014mc_250").frame(1, {stop, set(flag("st011_01_flg"), 0)});
 
     // The chisel on its stump; it is never used up.
-    item_lying(st, "st014_251", "chisel");
+    item_gone(st, "st014_251", "chisel");
 
     // The frozen pond: one block of ice, cut loose with the chisel.
     st.object("st014_252")

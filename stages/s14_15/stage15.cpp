@@ -9,7 +9,7 @@ void defineStage15(StageBook& book) {
     Stage& st = book.stage(15);
 
     // The small hammer on its shelf; it is never used up.
-    item_lying(st, "st015_270", "small_hammer");
+    item_gone(st, "st015_270", "small_hammer");
 
     // The block of ice with the mouse frozen in it: four strikes, the hammer
     // kept selected, then the mouse.

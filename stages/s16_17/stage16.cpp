@@ -8,7 +8,7 @@ namespace hc::stages {
 void defineStage16(StageBook& book) {
     Stage& st = book.stage(16);
 
-    st.container("st016mc_279").frame(1, {stop, set(flag("st011_01_flg"), 0)});
+    st.clip("st016mc_279").frame(1, {stop, set(flag("st011_01_flg"), 0)});
 
     // The drill in its rack; it is never used up.
     st.object("st016_280")

@@ -8,7 +8,7 @@ namespace hc::stages {
 void defineStage17(StageBook& book) {
     Stage& st = book.stage(17);
 
-    st.container("st017mc_293").frame(1, {stop, set(flag("st011_01_flg"), 0)});
+    st.clip("st017mc_293").frame(1, {stop, set(flag("st011_01_flg"), 0)});
 
     // The ball on the shelf.
     st.object("st017_294")
@@ -53,9 +53,9 @@ void defineStage17(StageBook& book) {
         .frame("to_box", {stop})
         .frame("to_cup", {stop})
         .press("cl_1", {2}, selected("ball"),
-               {use_up, when(!upperOn && !lowerOn, {play_from("to_box")}),
+               {use_up,
                 // Already on frame 2: playing on runs into the trap run.
-                when(upperOn, {play_on}), when(!upperOn && lowerOn, {play_from("to_cup")})});
+                when(upperOn, {play_on}, {when(lowerOn, {play_from("to_cup")}, {play_from("to_box")})})});
 
     // Down both switches, left to the bumper, back right and up onto the
     // box's latch.

@@ -8,13 +8,13 @@ namespace hc::stages {
 void defineStage18(StageBook& book) {
     Stage& st = book.stage(18);
 
-    st.container("st018mc_305")
+    st.clip("st018mc_305")
         .link("ef_mc")
         .frame(1, {stop, set(flag("st011_01_flg"), 0)});
 
-    item_spot(st, "st018_01_306", "wooden_mallet");  // on the chopping block
+    passed_item_gone(st, "st018_01_306", "wooden_mallet");  // on the chopping block
 
-    item_box(st, "st018_03_307", "frozen_bread");  // the ice chest
+    passed_closed_item_gone(st, "st018_03_307", "frozen_bread");  // the ice chest
 
     // A plaque: struck with the mallet it shows its own face for good.
     st.object("st018_308")
@@ -47,17 +47,17 @@ void defineStage18(StageBook& book) {
         .press("cl_4", {9}, {pick_up("thawed_bread"), step});
 
     // What plays inside a box, then hands it on.
-    st.animation("st018_316")  // the strike
+    st.clip("st018_316")  // the strike
         .frame(1, {play_on})
         .frame(10, {stop, go(holder, 2)});
-    st.animation("st018_314")  // the bread burning; the smoke bursts out halfway
+    st.clip("st018_314")  // the bread burning; the smoke bursts out halfway
         .frame(1, {play_on})
         .frame(16, {take_name(field("box_name"), holder), add_clip("St18Ef2", sibling_named_in("box_name"), "ef_mc")})
         .frame(32, {go(holder, 5)});
-    st.animation("st018_317")  // the bread thawing
+    st.clip("st018_317")  // the bread thawing
         .frame(1, {play_on})
         .frame(32, {go(holder, 9)});
-    st.animation("St18Ef2")  // the burst of smoke, gone once played
+    st.clip("St18Ef2")  // the burst of smoke, gone once played
         .frame(1, {play_on})
         .frame(17, {stop, remove_self});
 

@@ -8,9 +8,9 @@ namespace hc::stages {
 void defineStage19(StageBook& book) {
     Stage& st = book.stage(19);
 
-    item_spot(st, "st019_321", "pick_hammer");  // on its stone
+    passed_item_gone(st, "st019_321", "pick_hammer");  // on its stone
 
-    item_box(st, "st019_320", "fishing_rod");  // the tackle box
+    passed_closed_item_gone(st, "st019_320", "fishing_rod");  // the tackle box
 
     st.object("st019_323")  // the rock: the hammer stays in the bar
         .frame(1, {take_main, play_on})
@@ -39,8 +39,7 @@ void defineStage19(StageBook& book) {
         .frame(1, {take_main, set(field("wapple_flg"), 0), hide("redwater"), play_on})
         .frame(2, {stop, arm("cl_2")})
         .frame(4, {play_on})
-        .frame(26, {when(soakedRed, {hide("whiteapple"), show("redapple")}),
-                    when(!soakedRed, {show("whiteapple"), hide("redapple")})})
+        .frame(26, {when(soakedRed, {hide("whiteapple"), show("redapple")}, {show("whiteapple"), hide("redapple")})})
         .frame(39, {stop, arm("cl_4")})
         .frame(40, {stop})
         .press("cl_2", {2}, selected("iron_ore_powder"), {use_up, show("redwater")})

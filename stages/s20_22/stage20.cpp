@@ -8,7 +8,7 @@ namespace hc::stages {
 void defineStage20(StageBook& book) {
     Stage& st = book.stage(20);
 
-    item_box(st, "st020_333", "fire_extinguisher");
+    passed_closed_item_gone(st, "st020_333", "fire_extinguisher");
 
     // The shrimp on the fire: its timer starts when the stage first shows it
     // and runs whatever the player does, unless the fire is put out.
@@ -27,12 +27,10 @@ void defineStage20(StageBook& book) {
     st.object("st020_340")
         .frame(1, {play_on})
         .frame(10, {stop, draw(field("num"), 6),
-                    when(field("num") < 2, {play_from(1)}),
-                    when(field("num") >= 2, {call("size from the draw",
-                                                  [](RuleObject& o) {
-                                                      o.scaleX = o.scaleY = 0.2 * o.intVar("num");
-                                                  }),
-                                             step})})
+                    when(field("num") < 2, {play_from(1)},
+                         {call("size from the draw",
+                               [](RuleObject& o) { o.scaleX = o.scaleY = 0.2 * o.intVar("num"); }),
+                          step})})
         .frame(11, {play_on})
         .frame(20, {play_from(1)});
 

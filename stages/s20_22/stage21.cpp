@@ -9,7 +9,7 @@ void defineStage21(StageBook& book) {
     Stage& st = book.stage(21);
 
     // Whether the mole has reached the stump.
-    st.container("st021mc_349").frame(1, {stop, set(flag("st021_01_flg"), 0)});
+    st.clip("st021mc_349").frame(1, {stop, set(flag("st021_01_flg"), 0)});
 
     // The patch: the leaf lies over the big watermelon.
     st.object("st021_360")

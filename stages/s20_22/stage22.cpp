@@ -8,7 +8,7 @@ namespace hc::stages {
 void defineStage22(StageBook& book) {
     Stage& st = book.stage(22);
 
-    item_box(st, "st022_365", "pick_hammer");
+    passed_closed_item_gone(st, "st022_365", "pick_hammer");
 
     // The boulder: the pick hammer splits it and stays in the bar.
     st.object("st022_367")

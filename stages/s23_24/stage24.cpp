@@ -23,7 +23,7 @@ ObjectRules& hole(Stage& st, const char* className, int number) {
 void defineStage24(StageBook& book) {
     Stage& st = book.stage(24);
 
-    st.container("st024mc_399").frame(1, {stop, empty_list(flag("hole_arr"))});
+    st.clip("st024mc_399").frame(1, {stop, empty_list(flag("hole_arr"))});
 
     st.object("st024_03_416")
         .frame(1, {take_main, play_on})
@@ -36,8 +36,7 @@ void defineStage24(StageBook& book) {
     // The third hole judges the order when its run reaches frame 33, thirty
     // frames after its own snip: snips made after that count for nothing.
     hole(st, "st024_411", 3)
-        .frame(33, {when(list_is(flag("hole_arr"), {1, 2, 3}), {step}),
-                    when(!list_is(flag("hole_arr"), {1, 2, 3}), {play_from(42)})})
+        .frame(33, {when(list_is(flag("hole_arr"), {1, 2, 3}), {step}, {play_from(42)})})
         .frame(34, {play_on})
         .frame(40, {stop, arm("cl_2")})
         .frame(41, {stop})

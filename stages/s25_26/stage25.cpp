@@ -16,10 +16,9 @@ Cond holdsFirefly(const char* tree) { return field(sibling(tree), "insect_flg1")
 // A curtained window: the firefly stands on the frame it is reached through
 // and stays away once taken.
 void curtain(Stage& st, const char* className, int fireflyFrame) {
-    const Words hideTaken = {when(field("item_flg") == 1, {hide("insect")})};
-    Words on5 = {stop}, on6 = {stop};
-    Words& own = fireflyFrame == 5 ? on5 : on6;
-    own.insert(own.end(), hideTaken.begin(), hideTaken.end());
+    const Words firefly = {stop, when(field("item_flg") == 1, {hide("insect")})};
+    const Words on5 = fireflyFrame == 5 ? firefly : Words{stop};
+    const Words on6 = fireflyFrame == 5 ? Words{stop} : firefly;
     st.object(className)
         .frame(1, {take_main, set(field("item_flg"), 0), go(4)})
         .frame(2, {stop, arm("cl_1")})
@@ -37,7 +36,7 @@ void curtain(Stage& st, const char* className, int fireflyFrame) {
 void defineStage25(StageBook& book) {
     Stage& st = book.stage(25);
 
-    st.container("st025mc_421").frame(1, {stop, hide("lights1"), hide("lights2")});
+    st.clip("st025mc_421").frame(1, {stop, hide("lights1"), hide("lights2")});
 
     // The switch: day with its first press, night with its second, and a chime each time.
     st.object("st025_438")

@@ -9,7 +9,7 @@ void defineStage27(StageBook& book) {
     Stage& st = book.stage(27);
 
     // The tool chest: opened, then the axe taken.
-    item_box(st, "st027_478", "axe");
+    passed_closed_item_gone(st, "st027_478", "axe");
 
     // The old tree and its stump. The first stroke decides: the stump (cl_1_a)
     // takes two more and opens; the trunk (cl_1_b) needs only two pushes more

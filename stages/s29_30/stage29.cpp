@@ -9,8 +9,8 @@ namespace hc::stages {
 void defineStage29(StageBook& book) {
     Stage& st = book.stage(29);
 
-    item_box(st, "st029_508", "week_old_water");   // the cupboard under the window
-    item_box(st, "st029_511", "small_dried_egg");  // the straw basket
+    passed_closed_item_gone(st, "st029_508", "week_old_water");   // the cupboard under the window
+    passed_closed_item_gone(st, "st029_511", "small_dried_egg");  // the straw basket
 
     // The rod on its pegs.
     st.object("st029_515")

@@ -13,11 +13,8 @@ Ref finished(const char* game) { return field(sibling(game), "game_flg"); }
 // The first eleven frames of a cabinet's play: its controller in, then two
 // goes, each a run of frames that rests on a frame waiting for the next press.
 ObjectRules& cabinet(Stage& st, const char* className, Cond startsWhen, Words setUp) {
-    Words first{take_main, set(field("game_flg"), 0)};
-    first.insert(first.end(), setUp.begin(), setUp.end());
-    first.push_back(play_on);
     return st.object(className)
-        .frame(1, first)
+        .frame(1, join({{take_main, set(field("game_flg"), 0)}, setUp, {play_on}}))
         .frame(2, {stop, arm("cl_1")})
         .frame(3, {stop, arm("cl_2")})
         .frame(13, {stop, arm("cl_3")})
@@ -61,14 +58,11 @@ void defineStage30(StageBook& book) {
 
     // game3: until game2 is through, each press turns the choice on, none →
     // gumi → strawberry → none; the first press after starts it with the choice shown.
-    Words frame24{stop, set(field("game_flg"), 1)};
-    for (const Word& w : moveFrame()) frame24.push_back(w);
-    Words frame4 = prizePictures();
-    frame4.push_back(play_on);
+    const Words frame4 = join({prizePictures(), {play_on}});
     cabinet(st, "st030_529", finished("game2") == 1, {set(field("item_flg"), "none")})
         .frame(4, frame4)
         .frame(9, frame4)
-        .frame(24, frame24)
+        .frame(24, join({{stop, set(field("game_flg"), 1)}, moveFrame()}))
         .frame(25, {stop, set(field("item_flg"), "gumi"), arm("cl_4")})
         .frame(26, {stop, set(field("item_flg"), "strawberry"), arm("cl_5")})
         .press("cl_2", {3}, otherwise, {go(25)})

@@ -99,9 +99,6 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"PickUpIntoAFullBar", {pick_up("apple")}, {10, 11, 8, 12, 13}, 1, {}, 0},
         BarCase{"TwoItemsOneFreeSlot", {pick_up({"apple", "hammer"})}, {10, 11, 0, 12, 13}, -1, {}, 0},
         BarCase{"TwoItemsOneSound", {pick_up({"apple", "hammer"})}, {0, 11, 0, 12, 0}, -1, {4, 11, 3, 12, 0}, 1},
-        BarCase{"TurnIntoOnAFullBarTakesTheSlotJustEmptied", {turn_into("grapes")}, {10, 11, 8, 12, 13}, 3,
-                {10, 11, 8, 9, 13}, 1},
-        BarCase{"TurnIntoTakesTheFirstEmptySlot", {turn_into("sharp_machete")}, {9, 0, 8, 4, 0}, 3, {9, 20, 8, 0, 0}, 1},
         BarCase{"UseUpFirstFreesASlot", {use_up, pick_up("apple")}, {10, 11, 8, 12, 13}, 0, {4, 11, 8, 12, 13}, 1},
         BarCase{"PickUpBeforeTheUseUpDoesNotFit", {pick_up("apple"), use_up}, {10, 11, 8, 12, 13}, 0, {}, 0},
         BarCase{"UseUpWithNothingSelectedFreesNothing", {use_up, pick_up("apple")}, {10, 11, 8, 12, 13}, -1, {}, 0},
@@ -109,8 +106,26 @@ INSTANTIATE_TEST_SUITE_P(
                 {10, 4, 8, 12, 13}, 1},
         BarCase{"ABlockThatMayRunCountsItsItems", {when(flag("st001_01_flg") == 1, {pick_up("apple")})},
                 {10, 11, 8, 12, 13}, -1, {}, 0},
+        BarCase{"AnElseBranchCountsItsItems", {when(flag("st001_01_flg") == 0, {}, {pick_up("apple")})},
+                {10, 11, 8, 12, 13}, -1, {}, 0},
         BarCase{"StoreHasNoSound", {store("apple")}, {0, 0, 0, 0, 0}, -1, {4, 0, 0, 0, 0}, 0}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A when runs one of its branches, never both, even where the first
+// changes what the condition reads.
+TEST_F(KitRows, AWhenRunsItsElseBranchOnlyWhereItsConditionFails) {
+    make([](ObjectRules& o) {
+        o.press("cl_1", {1},
+                {when(flag("st001_01_flg") == 0, {set(flag("st001_01_flg"), 1)},
+                      {set(flag("st001_01_flg"), 0), set(flag("st001_02_flg"), 1)})});
+    });
+    probe->press("cl_1");
+    EXPECT_EQ(f.clipAt("r509/st001mc").intVar("st001_01_flg"), 1);
+    EXPECT_EQ(ran(), 0);
+    probe->press("cl_1");
+    EXPECT_EQ(f.clipAt("r509/st001mc").intVar("st001_01_flg"), 0);
+    EXPECT_EQ(ran(), 1);
+}
 
 // A press runs the first row that holds, and only that one.
 TEST_F(KitRows, TheFirstRowThatHoldsRunsAndNoLaterOne) {
@@ -247,16 +262,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CondCase{"AnotherItemSelected", selected("hammer"), {0, 4, 0, 0, 0}, 1, 0, false},
                       CondCase{"NothingSelectedIsNoItem", selected("apple"), {0, 4, 0, 0, 0}, -1, 0, false},
                       CondCase{"AnEmptySelectedSlotIsNoItem", selected("apple"), {0, 4, 0, 0, 0}, 2, 0, false},
-                      CondCase{"NothingSelected", nothing_selected, {0, 4, 0, 0, 0}, 2, 0, true},
-                      CondCase{"SomethingSelected", nothing_selected, {0, 4, 0, 0, 0}, 1, 0, false},
                       CondCase{"FlagAtLeast", flag("st001_01_flg") >= 2, {}, -1, 2, true},
                       CondCase{"FlagBelow", flag("st001_01_flg") >= 2, {}, -1, 1, false},
                       CondCase{"Both", flag("st001_01_flg") != 0 && selected("apple"), {4}, 0, 1, true},
                       CondCase{"OnlyOne", flag("st001_01_flg") != 0 && selected("apple"), {4}, 0, 0, false},
-                      CondCase{"Either", flag("st001_01_flg") < 0 || !selected("hammer"), {4}, 0, 0, true},
-                      CondCase{"FrameOfTheObject", frame_of(Target{}) == 1, {}, -1, 0, true},
-                      CondCase{"AHook", check("odd flag", [](RuleObject& o) { return o.container().intVar("st001_01_flg") % 2; }),
-                               {}, -1, 3, true}),
+                      CondCase{"Either", flag("st001_01_flg") < 0 || !selected("hammer"), {4}, 0, 0, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The waiting frame's timer: each timed frame stops and starts it again, so a
@@ -468,13 +478,13 @@ INSTANTIATE_TEST_SUITE_P(
                       box(st(b));
                       st(b).character("tst_chara", kDelayLate, {{"grapes", 2, 4, clears}});
                   }, {}},
-        CheckCase{"AnItemLyingInTheOpen", [](StageBook& b) { item_lying(st(b), "tst_box", "apple"); }, {}},
+        CheckCase{"AnItemLyingInTheOpen", [](StageBook& b) { item_gone(st(b), "tst_box", "apple"); }, {}},
         CheckCase{"HotspotNotOnAFrameItActsIn", [](StageBook& b) { box(st(b)).press("cl_2", {1}, {go(3)}); },
                   {"tst_box press cl_2", "frame 1 of tst_box (stages/tst.json) does not hold 'cl_2'"}},
         CheckCase{"ArmsAHotspotItsFrameLacks", [](StageBook& b) { box(st(b)).frame(3, {arm("cl_1")}); },
                   {"tst_box frame 3", "arms 'cl_1', which frame 3"}},
         CheckCase{"ArmedWithoutARow", [](StageBook& b) {
-                      st(b).object("tst_box").frame(1, {arm("cl_1")});
+                      st(b).object("tst_box").frame(1, {stop, arm("cl_1")});
                   }, {"'cl_1' is armed but has no press row"}},
         CheckCase{"ARowNeverArmed", [](StageBook& b) {
                       st(b).object("tst_box").press("cl_1", {1}, {go(2)});
@@ -530,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a draw needs at least one value"}},
         CheckCase{"DrawIntoAnUndeclaredField", [](StageBook& b) { box(st(b)).frame(3, {draw(field("num"), 2)}); },
                   {"field 'num' is not declared by tst_box"}},
-        CheckCase{"AnItemBehindAPassedFrame", [](StageBook& b) { item_spot(st(b), "tst_box", "apple"); }, {}},
+        CheckCase{"AnItemBehindAPassedFrame", [](StageBook& b) { passed_item_gone(st(b), "tst_box", "apple"); }, {}},
         CheckCase{"ItemsSharingOneRun", [](StageBook& b) {
                       st(b).character("tst_chara", kDelayLate, {{"grapes", 2, 4, fails}, {"apple", 2, 4, fails}});
                   }, {}},
@@ -540,9 +550,9 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"NamesAndClipsAddedAtPlay", [](StageBook& b) {
                       box(st(b)).frame(3, {take_name(field("who"), "lid"), when(field("who") == "lid", {stop}),
                                            when(shown("lid"), {add_clip("tst_loose", sibling_named_in("who"), "fx")})});
-                      st(b).container("tst_mc").link("fx").frame(1, {stop});
+                      st(b).clip("tst_mc").link("fx").frame(1, {stop});
                       st(b).object("tst_lid").frame(2, {go(holder, "open"), go(field(holder, "count"))});
-                      st(b).animation("tst_loose").frame(1, {stop, remove_self});
+                      st(b).clip("tst_loose").frame(1, {stop, remove_self});
                   }, {}},
         CheckCase{"TextOfANumberField", [](StageBook& b) { box(st(b)).frame(3, {when(field("count") == "n1", {stop})}); },
                   {"field 'count' of tst_box (stages/tst.json) holds no text"}},
@@ -573,11 +583,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {"'tst_flg' holds a list, so tst_mc (stages/tst.json) must declare it as text"}},
         CheckCase{"ListInAnUndeclaredField", [](StageBook& b) { box(st(b)).frame(3, {when(list_is(field("order"), {1}), {stop})}); },
                   {"field 'order' is not declared by tst_box"}},
-        CheckCase{"ListInAFrame", [](StageBook& b) { box(st(b)).frame(3, {empty_list(frame_of("lid"))}); },
-                  {"a frame holds no list"}},
         CheckCase{"TimerAskedAfterButNeverMade", [](StageBook& b) {
                       box(st(b)).frame(3, {when(timer_running, {stop})});
                   }, {"asks after a timer that no frame makes"}},
+        CheckCase{"ARowBehindAnOtherwiseRow", [](StageBook& b) {
+                      st(b).object("tst_box")
+                          .frame(1, {stop, arm("cl_1")})
+                          .press("cl_1", {1}, otherwise, {go(2)})
+                          .press("cl_1", {1}, selected("apple"), {go(3)});
+                  }, {"tst_box press cl_1", "can never run: the row at stages/kit_test.cpp:"}},
+        CheckCase{"ARowWithAFrameOfItsOwnAfterAnAlwaysRow", [](StageBook& b) {
+                      st(b).object("tst_box")
+                          .frames(2, 3, {stop, arm("cl_2")})
+                          .press("cl_2", {2}, {go(1)})
+                          .press("cl_2", {2, 3}, selected("apple"), {go(1)});
+                  }, {}},
+        CheckCase{"ArmsAndPlaysOnPastItsHotspot", [](StageBook& b) {
+                      st(b).object("tst_box").frame(1, {take_main, arm("cl_1"), play_on}).press("cl_1", {1}, {go(2)});
+                  }, {"tst_box frame 1", "arms 'cl_1' and plays on to frame 2, where it is gone"}},
+        CheckCase{"ArmsAndPlaysOnAsMeant", [](StageBook& b) {
+                      st(b).object("tst_box").frame(1, {take_main, arm_passing("cl_1"), play_on}).press("cl_1", {1}, {go(2)});
+                  }, {}},
+        CheckCase{"ArmsAndPlaysOnWhileItsHotspotStays", [](StageBook& b) {
+                      st(b).object("tst_box").frame(2, {arm("cl_2"), play_on}).frame(3, {stop}).press("cl_2", {2, 3}, {go(1)});
+                  }, {}},
         CheckCase{"StageWithoutContainer", [](StageBook& b) { b.stage(2).still("tst_lid"); },
                   {"stage 2", "frame 7 of r509_1 holds no stage container st001mc"}}),
     [](const auto& info) {

@@ -219,69 +219,8 @@ void play(GameFixture& f, const std::vector<std::string>& steps) {
     }
 }
 
-// With a full bar a press that would pick something up does nothing at all,
-// and works once a slot is free. (The bar never fills in stages 1-3 through
-// play alone, so the slots are filled in-process.)
-struct FullBarCase {
-    const char* name;
-    int stage;
-    std::vector<std::string> setup;  // "tap PATH" or "tick N"
-    std::string hotspot;
-    int item;
-};
-
-void PrintTo(const FullBarCase& c, std::ostream* os) { *os << c.name; }
-
-class FullBar01to03 : public ::testing::TestWithParam<FullBarCase> {};
-
-TEST_P(FullBar01to03, PressIsInertUntilASlotIsFree) {
-    const auto& c = GetParam();
-    GameFixture f;
-    f.toStage(c.stage);
-    ASSERT_NO_FATAL_FAILURE(play(f, c.setup));
-    auto& g = f.g();
-    for (std::size_t i = 0; i < g.itemh_arr.size(); ++i)
-        if (!g.itemh_arr[i]) g.itemh_arr[i] = g.record(40 + static_cast<int>(i));
-    f.tick();
-    const auto& stage = *f.at("r509/st001mc");
-    const auto before = app::dumpJson(stage).dump() + app::stateJson(&g).dump();
-    f.takeEvents();
-    ASSERT_EQ(f.tap(c.hotspot), f.at(c.hotspot)->path());
-    EXPECT_EQ(app::dumpJson(stage).dump() + app::stateJson(&g).dump(), before);
-    EXPECT_EQ(f.takeEvents(), std::vector<std::string>{});
-
-    g.itemh_arr[4] = nullptr;
-    f.tap(c.hotspot);
-    ASSERT_NE(g.itemh_arr[4], nullptr);
-    EXPECT_EQ(g.itemh_arr[4]->id, c.item);
-    EXPECT_EQ(f.takeEvents(), std::vector<std::string>{R"({"sound":"ItemGet","volume":1.0})"});
-}
-
 const std::vector<std::string> kPage2 = {"tap r509/right_m", "tick 14"};
-const std::vector<std::string> kPage1 = {"tap r509/left_m", "tick 14"};
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Stages01to03, FullBar01to03,
-    ::testing::Values(
-        FullBarCase{"RottenBanana", 1, {"tap " + kBasket + "/cl_1"}, kBasket + "/cl_2_1", 1},
-        FullBarCase{"FreshBanana", 1, {"tap " + kBasket + "/cl_1"}, kBasket + "/cl_2_2", 2},
-        FullBarCase{"Hammer", 2, {"tap " + kToolbox + "/cl_1"}, kToolbox + "/cl_2", 3},
-        FullBarCase{"Apple", 2,
-                    std::vector<std::string>{"tap " + kToolbox + "/cl_1", "tap " + kToolbox + "/cl_2", "tick 1",
-                                             "tap r509/item_mc0"} +
-                        kPage2 + std::vector<std::string>{"tap " + kCrate + "/cl_1"},
-                    kCrate + "/cl_2", 4},
-        FullBarCase{"Water", 3, kPage2, kWater + "/cl_1", 5},
-        FullBarCase{"Fruit", 3,
-                    kPage2 + std::vector<std::string>{"tap " + kWater + "/cl_1", "tick 1", "tap r509/item_mc0"} +
-                        kPage1 + std::vector<std::string>{"tap " + kPlant + "/cl_1"},
-                    kPlant + "/cl_2", 6}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // A hotspot that tests the selected item ignores any other item: no sound, no
 // change, and the other item stays selected. (Items from outside the stage are

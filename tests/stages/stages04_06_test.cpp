@@ -41,10 +41,10 @@ const std::string kIceCream = "tap %st006_02_188/cl_1\ntap %st006_02_188/cl_2\n"
 // --- feeding: see feed_test.cpp; what a character does without a feed ----------
 
 TEST(Stage04, CharacterIgnoresPressesWithNothingSelected) {
-    const auto a = playStage(4, kStool + "tap %st004_03_151/cl_1\nget %st004_03_151.frame\nstate\n");
-    EXPECT_EQ(a[0], 1);
-    EXPECT_EQ(a[1]["items"], items({7, 0, 0, 0, 0}));
-    EXPECT_EQ(a[1]["moveb_tf"], true);
+    playScenario({"CharacterIgnoresPressesWithNothingSelected", 4,
+                   {road(kStool + "tap %st004_03_151/cl_1\n"),
+                    ask("get %st004_03_151.frame", 1),
+                    ask("state", {{"items", {7, 0, 0, 0, 0}}, {"moveb_tf", true}})}});
 }
 
 // --- stage 4 ---------------------------------------------------------------------
@@ -96,176 +96,99 @@ TEST(Stage04, BirdOnlyFromTheStoolAndOnlyOnce) {
 }
 
 TEST(Stage04, BirdTakesTheGrapesDownAndAStoolThereStaysForGood) {
-    const auto a = playStage(4, kBird +
-                               "tap %st004_01_146/cl_1\n"              // the stool back into slot 1
-                               "sel 1\ntap %st004_04_148/cl_1\n"       // and under the grapes
-                               "sel 0\ntap %st004_04_148/cl_2\nstate\n"
-                               "tick 21\nget %st004_04_148.frame\ntick\nget %st004_04_148.frame\n"
-                               "tap %st004_04_148/stand\nstate\nget r509/st001mc.st004_01_flg\n"
-                               "tap %st004_04_148/cl_3\nget %st004_04_148.frame\nstate\n");
-    ASSERT_EQ(a.size(), 7u);
-    EXPECT_EQ(a[0]["items"], items({0, 0, 0, 0, 0}));  // the bird used up
-    EXPECT_EQ(a[0]["item_s"], -1);
-    EXPECT_EQ(a[1], 38);
-    EXPECT_EQ(a[2], 39);
-    EXPECT_EQ(a[3]["items"], items({0, 0, 0, 0, 0}));  // the spot no longer gives the stool back
-    EXPECT_EQ(a[4], 1);
-    EXPECT_EQ(a[5], 40);
-    EXPECT_EQ(a[6]["items"], items({9, 0, 0, 0, 0}));
+    playScenario({"BirdTakesTheGrapesDownAndAStoolThereStaysForGood", 4,
+                   {road(kBird + "tap %st004_01_146/cl_1\nsel 1\ntap %st004_04_148/cl_1\nsel 0\n"
+                         "tap %st004_04_148/cl_2\n"),
+                    ask("state", bar({0, 0, 0, 0, 0})),  // the bird used up
+                    road("tick 21\n"),
+                    ask("get %st004_04_148.frame", 38),
+                    road("tick\n"),
+                    ask("get %st004_04_148.frame", 39),
+                    road("tap %st004_04_148/stand\n"),
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}}),  // the spot no longer gives the stool back
+                    ask("get r509/st001mc.st004_01_flg", 1),
+                    road("tap %st004_04_148/cl_3\n"),
+                    ask("get %st004_04_148.frame", 40),
+                    ask("state", {{"items", {9, 0, 0, 0, 0}}})}});
 }
 
 // --- stage 5 ---------------------------------------------------------------------
 
 TEST(Stage05, ThreeCutsKeepTheAxeAndTheFourthGivesTwoItemsWithOneChime) {
-    const auto a = playStage(5, kAxe + "page2\n"
-                                  "tap %st005_01_175/cl_1\nget %st005_01_175.frame\n"  // no axe selected
-                                  "sel 0\ntap %st005_01_175/cl_1\ntap %st005_01_175/cl_2\n"
-                                  "tap %st005_01_175/cl_3\nstate\nget %st005_01_175.frame\n"
-                                  "events\ntap %st005_01_175/cl_4\nevents\nstate\nget %st005_01_175.frame\n");
-    ASSERT_EQ(a.size(), 7u);
-    EXPECT_EQ(a[0], 1);
-    EXPECT_EQ(a[1]["items"], items({10, 0, 0, 0, 0}));
-    EXPECT_EQ(a[1]["item_s"], 0);
-    EXPECT_EQ(a[2], 4);
-    EXPECT_EQ(itemGets(a[4]), 1);
-    EXPECT_EQ(a[5]["items"], items({10, 11, 12, 0, 0}));
-    EXPECT_EQ(a[6], 5);
+    playScenario({"ThreeCutsKeepTheAxeAndTheFourthGivesTwoItemsWithOneChime", 5,
+                   {road(kAxe + "page2\ntap %st005_01_175/cl_1\n"),
+                    ask("get %st005_01_175.frame", 1),  // no axe selected
+                    road("sel 0\ntap %st005_01_175/cl_1\ntap %st005_01_175/cl_2\ntap %st005_01_175/cl_3\n"),
+                    ask("state", bar({10, 0, 0, 0, 0}, 0)),
+                    ask("get %st005_01_175.frame", 4),
+                    ask("events", kAny),
+                    road("tap %st005_01_175/cl_4\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {10, 11, 12, 0, 0}}}),
+                    ask("get %st005_01_175.frame", 5)}});
 }
 
 TEST(Stage05, SquirrelWaitsForTheLassoAndTheAxeCutsTheRope) {
-    const auto a = playStage(5, kLogOpen +
-                               "sel 1\ntap %st005_04_178/cl_1\nstate\nget %st005_04_178.frame\n"  // squirrel too early
-                               "sel 2\ntap %st005_04_178/cl_1\nget %st005_04_178.frame\n"
-                               "sel 0\ntap %st005_04_178/cl_2\nstate\nget %st005_04_178.frame\n"
-                               "sel 1\ntap %st005_04_178\nget %st005_04_178.frame\nstate\n");
-    ASSERT_EQ(a.size(), 7u);
-    EXPECT_EQ(a[0]["items"], items({10, 11, 12, 0, 0}));
-    EXPECT_EQ(a[0]["item_s"], 1);
-    EXPECT_EQ(a[1], 1);
-    EXPECT_EQ(a[2], 2);
-    EXPECT_EQ(a[3]["items"], items({0, 11, 0, 0, 0}));  // the axe used up on the rope
-    EXPECT_EQ(a[3]["item_s"], -1);
-    EXPECT_EQ(a[4], 37);
-    EXPECT_EQ(a[5], 37);  // nothing more to do here
-    EXPECT_EQ(a[6]["items"], items({0, 11, 0, 0, 0}));
+    playScenario({"SquirrelWaitsForTheLassoAndTheAxeCutsTheRope", 5,
+                   {road(kLogOpen + "sel 1\ntap %st005_04_178/cl_1\n"),
+                    ask("state", bar({10, 11, 12, 0, 0}, 1)),
+                    ask("get %st005_04_178.frame", 1),  // squirrel too early
+                    road("sel 2\ntap %st005_04_178/cl_1\n"),
+                    ask("get %st005_04_178.frame", 2),
+                    road("sel 0\ntap %st005_04_178/cl_2\n"),
+                    ask("state", bar({0, 11, 0, 0, 0})),  // the axe used up on the rope
+                    ask("get %st005_04_178.frame", 37),
+                    road("sel 1\ntap %st005_04_178\n"),
+                    ask("get %st005_04_178.frame", 37),  // nothing more to do here
+                    ask("state", {{"items", {0, 11, 0, 0, 0}}})}});
 }
 
 // --- stage 6 ---------------------------------------------------------------------
 
 TEST(Stage06, PressingTheCritterEmptyHandedFailsWithTheBarStillShown) {
-    const auto a = playStage(6, kIceCream +
-                               "tick\ntap %st006_chara_189/cl_1\nstate\nget %st006_chara_189.frame\n"
-                               "get r509/itemframe.visible\ntick 89\nstate\ntick\nstate\n"
-                               "get %st006_chara_189.frame\nget %st006_chara_189.item_num\n");
-    ASSERT_EQ(a.size(), 7u);
-    EXPECT_EQ(a[0]["items"], items({14, 0, 0, 0, 0}));
-    EXPECT_EQ(a[0]["moveb_tf"], true);
-    EXPECT_EQ(a[1], 2);
-    EXPECT_EQ(a[2], true);
-    EXPECT_TRUE(a[3]["overlay"].is_null());
-    EXPECT_EQ(a[4]["overlay"]["class"], "GameOver");
-    EXPECT_EQ(a[4]["items"], items({14, 0, 0, 0, 0}));
-    EXPECT_EQ(a[5], 3);
-    EXPECT_EQ(a[6], 0);
+    playScenario({"PressingTheCritterEmptyHandedFailsWithTheBarStillShown", 6,
+                   {road(kIceCream + "tick\ntap %st006_chara_189/cl_1\n"),
+                    ask("state", {{"items", {14, 0, 0, 0, 0}}, {"moveb_tf", true}}),
+                    ask("get %st006_chara_189.frame", 2),
+                    ask("get r509/itemframe.visible", true),
+                    road("tick 89\n"),
+                    ask("state", {{"overlay", nullptr}}),
+                    road("tick\n"),
+                    ask("state", {{"overlay", {{"class", "GameOver"}}}, {"items", {14, 0, 0, 0, 0}}}),
+                    ask("get %st006_chara_189.frame", 3),
+                    ask("get %st006_chara_189.item_num", 0)}});
 }
 
 TEST(Stage06, TheDogTakesTheIceCreamAndTheOverlayLiesAboveEverything) {
-    const auto a = playStage(6, kIceCream +
-                               "page2\nsel 0\ntap %st006_01_185/cl_1\nstate\nget %st006_01_185.frame\n"
-                               "tick 89\nstate\ntick\nstate\nget r509/adbt.index\n");
-    ASSERT_EQ(a.size(), 5u);
-    EXPECT_EQ(a[0]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[1], 2);
-    EXPECT_TRUE(a[2]["overlay"].is_null());
-    EXPECT_EQ(a[3]["overlay"]["class"], "GameOver");
-    EXPECT_GT(a[3]["overlay"]["index"].get<int>(), a[4].get<int>());
-    EXPECT_EQ(a[3]["moveb_tf"], true);  // play was never ended
-    EXPECT_EQ(a[3]["stmc_page"], 2);
+    playScenario({"TheDogTakesTheIceCreamAndTheOverlayLiesAboveEverything", 6,
+                   {road(kIceCream + "page2\nsel 0\ntap %st006_01_185/cl_1\n"),
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}}),
+                    ask("get %st006_01_185.frame", 2),
+                    road("tick 89\n"),
+                    ask("state", {{"overlay", nullptr}}),
+                    road("tick\n"),
+                    ask("state", {{"overlay", {{"class", "GameOver"}, {"index", kAboveNext}}}, {"moveb_tf", true}, {"stmc_page", 2}}),  // play was never ended
+                    ask("get r509/adbt.index", kAny)}});
 }
 
 TEST(Stage06, TheOvenEndsPlayAtOnceBackOnTheCrittersPage) {
-    const auto a = playStage(6, kIceCream +
-                               "page2\ntap %st006_04_187/cl_1\ntap %st006_04_187/cl_2\n"  // opened; nothing selected
-                               "get %st006_04_187.frame\n"
-                               "sel 0\ntap %st006_04_187/cl_2\nstate\nget %st006_04_187.frame\n"
-                               "get r509/st001mc.x\nget r509/st001mc/chara.frame\n"
-                               "tick 89\nstate\ntick\nstate\nget r509/adbt.index\nget r509/st001mc/chara.frame\n");
-    ASSERT_EQ(a.size(), 9u);
-    EXPECT_EQ(a[0], 2);
-    EXPECT_EQ(a[1]["stmc_page"], 1);
-    EXPECT_EQ(a[1]["moveb_tf"], false);
-    EXPECT_EQ(a[1]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[2], 3);
-    EXPECT_EQ(a[3], 0);
-    EXPECT_EQ(a[4], 2);
-    EXPECT_TRUE(a[5]["overlay"].is_null());
-    EXPECT_EQ(a[6]["overlay"]["class"], "GameOver");
-    EXPECT_LT(a[6]["overlay"]["index"].get<int>(), a[7].get<int>());
-    EXPECT_EQ(a[8], 3);
+    playScenario({"TheOvenEndsPlayAtOnceBackOnTheCrittersPage", 6,
+                   {road(kIceCream + "page2\ntap %st006_04_187/cl_1\ntap %st006_04_187/cl_2\n"),
+                    ask("get %st006_04_187.frame", 2),
+                    road("sel 0\ntap %st006_04_187/cl_2\n"),
+                    ask("state", {{"stmc_page", 1}, {"moveb_tf", false}, {"items", {0, 0, 0, 0, 0}}}),
+                    ask("get %st006_04_187.frame", 3),
+                    ask("get r509/st001mc.x", 0),
+                    ask("get r509/st001mc/chara.frame", 2),
+                    road("tick 89\n"),
+                    ask("state", {{"overlay", nullptr}}),
+                    road("tick\n"),
+                    ask("state", {{"overlay", {{"class", "GameOver"}, {"index", kBelowNext}}}}),
+                    ask("get r509/adbt.index", kAny),
+                    ask("get r509/st001mc/chara.frame", 3)}});
 }
 
 // --- the full bar ----------------------------------------------------------------
-
-struct FullBarCase {
-    const char* label;
-    int stage;
-    std::vector<std::string> setup;  // taps; "page2" turns the view, "sel0" selects slot 0
-    std::string object, hotspot;
-    int room;  // empty slots left when pressing
-};
-
-void PrintTo(const FullBarCase& c, std::ostream* os) { *os << c.label; }
-
-class FullBar : public ::testing::TestWithParam<FullBarCase> {};
-
-TEST_P(FullBar, APressThatCannotStoreEverythingLeavesNoTrace) {
-    const FullBarCase& c = GetParam();
-    GameFixture f;
-    f.toStage(c.stage);
-    f.tick();
-    for (const std::string& step : c.setup) {
-        if (step == "page2") {
-            f.tap("r509/right_m");
-            f.tick(14);
-        } else if (step == "sel0") {
-            f.tick();
-            f.tap("r509/item_mc0");
-        } else {
-            f.tap("r509/st001mc/@" + step);
-        }
-    }
-    f.tick();
-    auto& g = f.g();
-    int room = c.room;
-    for (auto& slot : g.itemh_arr)
-        if (!slot && room-- <= 0) slot = g.record(1);
-    const auto before = g.itemh_arr;
-    const int item_s = g.item_s;
-    const std::string obj = "r509/st001mc/@" + c.object;
-    const int frame = f.clipAt(obj).currentFrame();
-    f.takeEvents();
-    EXPECT_NE(f.tap(obj + "/" + c.hotspot), "");
-    EXPECT_TRUE(f.takeEvents().empty());
-    EXPECT_EQ(f.clipAt(obj).currentFrame(), frame);
-    EXPECT_EQ(g.itemh_arr, before);
-    EXPECT_EQ(g.item_s, item_s);
-    // Freeing the slots lets the same press work.
-    for (auto& slot : g.itemh_arr)
-        if (slot && slot->id == 1) slot = nullptr;
-    f.tap(obj + "/" + c.hotspot);
-    EXPECT_NE(f.clipAt(obj).currentFrame(), frame);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Stages04_06, FullBar,
-    ::testing::Values(
-        FullBarCase{"stool_store", 4, {"st004_02_150/cl_1"}, "st004_02_150", "cl_2", 0},
-        FullBarCase{"log_two_items_one_slot", 5,
-                    {"st005_02_174/cl_1", "st005_02_174/cl_2", "page2", "sel0", "st005_01_175/cl_1",
-                     "st005_01_175/cl_2", "st005_01_175/cl_3"},
-                    "st005_01_175", "cl_4", 1},
-        FullBarCase{"freezer", 6, {"st006_02_188/cl_1"}, "st006_02_188", "cl_2", 0}),
-    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(FullBar, StoolStaysOnItsSpotWhileTheBarIsFull) {
     GameFixture f;

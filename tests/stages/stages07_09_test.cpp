@@ -67,14 +67,17 @@ TEST(Stage07, APotTakesOneStoneOrOneMuddyBottleAndRefusesTheEmptyBottle) {
 }
 
 TEST(Stage07, ThePondFillsEveryEmptyBottleEvenWithTheBarFull) {
-    const auto a = playStage(7, kEverything + "state\nsel 3\nevents\ntap %st007_04_200/cl_2\nevents\nstate\n"
-                                                "sel 2\ntap %st007_04_200/cl_2\nstate\nget %st007_04_200.frame\n");
-    ASSERT_EQ(a.size(), 6u);
-    EXPECT_EQ(a[0]["items"], items({15, 15, 16, 16, 15}));
-    EXPECT_EQ(itemGets(a[2]), 1);
-    EXPECT_EQ(a[3]["items"], items({15, 15, 16, 17, 15}));
-    EXPECT_EQ(a[4]["items"], items({15, 15, 17, 17, 15}));
-    EXPECT_EQ(a[5], 1);  // the pond stays where it is
+    playScenario({"ThePondFillsEveryEmptyBottleEvenWithTheBarFull", 7,
+                   {road(kEverything),
+                    ask("state", {{"items", {15, 15, 16, 16, 15}}}),
+                    road("sel 3\n"),
+                    ask("events", kAny),
+                    road("tap %st007_04_200/cl_2\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {15, 15, 16, 17, 15}}}),
+                    road("sel 2\ntap %st007_04_200/cl_2\n"),
+                    ask("state", {{"items", {15, 15, 17, 17, 15}}}),
+                    ask("get %st007_04_200.frame", 1)}});  // the pond stays where it is
 }
 
 // With four pots and five fillings the count can pass three: the cherries are
@@ -93,14 +96,12 @@ TEST(Stage07, AFourthFillingLosesTheCherriesButPlayCanStillEnd) {
 }
 
 TEST(Stage07, TheCritterTakesNeitherTheEmptyBottleNorAnEmptyHand) {
-    const auto a = playStage(7, "tap %st007_02_199[0]/cl_1\ntap %st007_chara_203/cl_1\nget %st007_chara_203.frame\n"
-                                  "sel 0\ntap %st007_chara_203/cl_1\nget %st007_chara_203.frame\nstate\n");
-    ASSERT_EQ(a.size(), 3u);
-    EXPECT_EQ(a[0], 1);
-    EXPECT_EQ(a[1], 1);
-    EXPECT_EQ(a[2]["items"], items({16, 0, 0, 0, 0}));
-    EXPECT_EQ(a[2]["item_s"], 0);
-    EXPECT_EQ(a[2]["moveb_tf"], true);
+    playScenario({"TheCritterTakesNeitherTheEmptyBottleNorAnEmptyHand", 7,
+                   {road("tap %st007_02_199[0]/cl_1\ntap %st007_chara_203/cl_1\n"),
+                    ask("get %st007_chara_203.frame", 1),
+                    road("sel 0\ntap %st007_chara_203/cl_1\n"),
+                    ask("get %st007_chara_203.frame", 1),
+                    ask("state", {{"items", {16, 0, 0, 0, 0}}, {"item_s", 0}, {"moveb_tf", true}})}});
 }
 
 TEST(Stage07, ARetryStartsTheCountAndThePotsAfresh) {
@@ -126,41 +127,40 @@ const std::string kStone8 = "%st008_stone_205";
 const std::string kTree8 = "%st008_tree_206";
 
 TEST(Stage08, TheRustyBladeIsHonedOnTheStoneAndOnlyThere) {
-    const auto a = playStage(8, "tap %st008_0001_207/cl_1\npage2\nsel 0\ntap " + kTree8 + "/cl_1\nstate\n" +
-                                    "get " + kTree8 + ".frame\ntap " + kStone8 + "/cl_1\nstate\nget " + kStone8 +
-                                    ".frame\ntick 44\nget " + kStone8 + ".frame\ntick\nget " + kStone8 +
-                                    ".frame\ntick 30\nget " + kStone8 + ".frame\nevents\ntap " + kStone8 +
-                                    "/cl_2\nevents\nstate\nget " + kStone8 + ".frame\n"
-                                    // the honed blade on the stone again: nothing
-                                    "sel 0\ntap " + kStone8 + "\nstate\nget " + kStone8 + ".frame\n");
-    ASSERT_EQ(a.size(), 13u);
-    EXPECT_EQ(a[0]["items"], items({19, 0, 0, 0, 0}));  // the tree refuses the rusty blade
-    EXPECT_EQ(a[0]["item_s"], 0);
-    EXPECT_EQ(a[1], 1);
-    EXPECT_EQ(a[2]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[2]["item_s"], -1);
-    EXPECT_EQ(a[3], 2);
-    EXPECT_EQ(a[4], 46);
-    EXPECT_EQ(a[5], 47);
-    EXPECT_EQ(a[6], 47);  // and rests there
-    EXPECT_EQ(itemGets(a[8]), 1);
-    EXPECT_EQ(a[9]["items"], items({20, 0, 0, 0, 0}));
-    EXPECT_EQ(a[10], 48);
-    EXPECT_EQ(a[11]["item_s"], 0);
-    EXPECT_EQ(a[12], 48);
+    playScenario({"TheRustyBladeIsHonedOnTheStoneAndOnlyThere", 8,
+                   {road("tap %st008_0001_207/cl_1\npage2\nsel 0\ntap " + kTree8 + "/cl_1\n"),
+                    ask("state", bar({19, 0, 0, 0, 0}, 0)),  // the tree refuses the rusty blade
+                    ask("get " + kTree8 + ".frame", 1),
+                    road("tap " + kStone8 + "/cl_1\n"),
+                    ask("state", bar({0, 0, 0, 0, 0})),
+                    ask("get " + kStone8 + ".frame", 2),
+                    road("tick 44\n"),
+                    ask("get " + kStone8 + ".frame", 46),
+                    road("tick\n"),
+                    ask("get " + kStone8 + ".frame", 47),
+                    road("tick 30\n"),
+                    ask("get " + kStone8 + ".frame", 47),  // and rests there
+                    ask("events", kAny),
+                    road("tap " + kStone8 + "/cl_2\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {20, 0, 0, 0, 0}}}),
+                    ask("get " + kStone8 + ".frame", 48),  // the honed blade on the stone again: nothing
+                    road("sel 0\ntap " + kStone8 + "\n"),
+                    ask("state", {{"item_s", 0}}),
+                    ask("get " + kStone8 + ".frame", 48)}});
 }
 
 TEST(Stage08, TheSharpBladeCutsTheBramblesAndStaysInTheBar) {
-    const auto a = playStage(8, "tap %st008_0001_207/cl_1\npage2\nsel 0\ntap " + kStone8 + "/cl_1\ntick 45\ntap " +
-                                    kStone8 + "/cl_2\nsel 0\ntap " + kTree8 + "/cl_1\nstate\nget " + kTree8 +
-                                    ".frame\nevents\ntap " + kTree8 + "/cl_3\nevents\nstate\nget " + kTree8 + ".frame\n");
-    ASSERT_EQ(a.size(), 6u);
-    EXPECT_EQ(a[0]["items"], items({20, 0, 0, 0, 0}));
-    EXPECT_EQ(a[0]["item_s"], -1);
-    EXPECT_EQ(a[1], 3);
-    EXPECT_EQ(itemGets(a[3]), 1);
-    EXPECT_EQ(a[4]["items"], items({20, 21, 0, 0, 0}));
-    EXPECT_EQ(a[5], 4);
+    playScenario({"TheSharpBladeCutsTheBramblesAndStaysInTheBar", 8,
+                   {road("tap %st008_0001_207/cl_1\npage2\nsel 0\ntap " + kStone8 + "/cl_1\ntick 45\ntap " + kStone8 +
+                         "/cl_2\nsel 0\ntap " + kTree8 + "/cl_1\n"),
+                    ask("state", bar({20, 0, 0, 0, 0})),
+                    ask("get " + kTree8 + ".frame", 3),
+                    ask("events", kAny),
+                    road("tap " + kTree8 + "/cl_3\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {20, 21, 0, 0, 0}}}),
+                    ask("get " + kTree8 + ".frame", 4)}});
 }
 
 // --- stage 9 ---------------------------------------------------------------------
@@ -170,41 +170,41 @@ const std::string kPatch9 = "%st009_002_214";
 const std::string kSheep9 = "%st009_210";
 
 TEST(Stage09, TheGrassLuresTheSheepOffTheMelonOverItsNineFrames) {
-    const auto a = playStage(9, "tap " + kPatch9 + "/cl_1\nget " + kPatch9 + ".frame\n" + kSun9 + "sel 0\ntap " + kPatch9 +
-                                    "/cl_1\nstate\nget " + kPatch9 + ".frame\ntap " + kPatch9 + "/cl_2\npage2\nsel 0\ntap " +
-                                    kSheep9 + "/cl_1\nstate\nget " + kSheep9 + ".frame\ntick 8\nget " + kSheep9 +
-                                    ".frame\ntick\nget " + kSheep9 + ".frame\ntick 20\nget " + kSheep9 + ".frame\nevents\ntap " +
-                                    kSheep9 + "/cl_2\nevents\nstate\nget " + kSheep9 + ".frame\n");
-    ASSERT_EQ(a.size(), 12u);
-    EXPECT_EQ(a[0], 1);  // the bare patch wants the sun
-    EXPECT_EQ(a[1]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[2], 2);
-    EXPECT_EQ(a[3]["items"], items({0, 0, 0, 0, 0}));  // the grass used up
-    EXPECT_EQ(a[3]["item_s"], -1);
-    EXPECT_EQ(a[4], 2);
-    EXPECT_EQ(a[5], 10);
-    EXPECT_EQ(a[6], 11);
-    EXPECT_EQ(a[7], 11);
-    EXPECT_EQ(itemGets(a[9]), 1);
-    EXPECT_EQ(a[10]["items"], items({24, 0, 0, 0, 0}));
-    EXPECT_EQ(a[11], 12);
+    playScenario({"TheGrassLuresTheSheepOffTheMelonOverItsNineFrames", 9,
+                   {road("tap " + kPatch9 + "/cl_1\n"),
+                    ask("get " + kPatch9 + ".frame", 1),  // the bare patch wants the sun
+                    road(kSun9 + "sel 0\ntap " + kPatch9 + "/cl_1\n"),
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}}),
+                    ask("get " + kPatch9 + ".frame", 2),
+                    road("tap " + kPatch9 + "/cl_2\npage2\nsel 0\ntap " + kSheep9 + "/cl_1\n"),
+                    ask("state", bar({0, 0, 0, 0, 0})),  // the grass used up
+                    ask("get " + kSheep9 + ".frame", 2),
+                    road("tick 8\n"),
+                    ask("get " + kSheep9 + ".frame", 10),
+                    road("tick\n"),
+                    ask("get " + kSheep9 + ".frame", 11),
+                    road("tick 20\n"),
+                    ask("get " + kSheep9 + ".frame", 11),
+                    ask("events", kAny),
+                    road("tap " + kSheep9 + "/cl_2\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {24, 0, 0, 0, 0}}}),
+                    ask("get " + kSheep9 + ".frame", 12)}});
 }
 
 // The trap: the sun sends the sheep to sleep on the melon. The sun is kept and
 // still grows the grass, but the grass has nowhere to go but the critter.
 TEST(Stage09, TheSunOnTheSheepKeepsTheSunAndLosesTheMelon) {
-    const auto a = playStage(9, kSun9 + "page2\nsel 0\ntap " + kSheep9 + "/cl_1\nstate\nget " + kSheep9 + ".frame\n"
-                                "page1\nsel 0\ntap " + kPatch9 + "/cl_1\ntap " + kPatch9 + "/cl_2\npage2\nsel 0\ntap " +
-                                kSheep9 + "\nstate\nget " + kSheep9 + ".frame\npage1\ntap %st009_chara_215/cl_1\n"
-                                "wait 6.1\nstate\n");
-    ASSERT_EQ(a.size(), 5u);
-    EXPECT_EQ(a[0]["items"], items({22, 0, 0, 0, 0}));
-    EXPECT_EQ(a[0]["item_s"], -1);
-    EXPECT_EQ(a[1], 16);
-    EXPECT_EQ(a[2]["items"], items({23, 0, 0, 0, 0}));
-    EXPECT_EQ(a[2]["item_s"], 0);  // the sleeping sheep takes nothing
-    EXPECT_EQ(a[3], 16);
-    EXPECT_EQ(a[4]["overlay"]["class"], "GameOver");
+    playScenario({"TheSunOnTheSheepKeepsTheSunAndLosesTheMelon", 9,
+                   {road(kSun9 + "page2\nsel 0\ntap " + kSheep9 + "/cl_1\n"),
+                    ask("state", bar({22, 0, 0, 0, 0})),
+                    ask("get " + kSheep9 + ".frame", 16),
+                    road("page1\nsel 0\ntap " + kPatch9 + "/cl_1\ntap " + kPatch9 + "/cl_2\npage2\nsel 0\ntap " +
+                         kSheep9 + "\n"),
+                    ask("state", bar({23, 0, 0, 0, 0}, 0)),  // the sleeping sheep takes nothing
+                    ask("get " + kSheep9 + ".frame", 16),
+                    road("page1\ntap %st009_chara_215/cl_1\nwait 6.1\n"),
+                    ask("state", {{"overlay", {{"class", "GameOver"}}}})}});
 }
 
 }  // namespace

@@ -42,29 +42,26 @@ TEST(Stage12, TheHutchGivesTheBirdAndTheBasketOnceEach) {
 }
 
 TEST(Stage12, TheNestRestoresOnlyTheTiredBirdAndTheTreeTakesOnlyTheLivelyOne) {
-    const auto a = playStage(12, kHutch + "page2\nsel 0\ntap %st012_237/cl_1a\n" + kAtThePuddle +
-                                          "state\nget %st012_237.frame\n"
-                                          "sel 1\ntap %st012_235/cl_1\ntap %st012_237/cl_1a\nstate\n"
-                                          "get %st012_235.frame\nget %st012_237.frame\n"
-                                          "sel 0\ntap %st012_235/cl_1\nstate\nget %st012_235.frame\ntick\n"
-                                          "get %st012_235.frame\ntick\nget %st012_235.frame\n"
-                                          "events\ntap %st012_235/cl_2\nevents\nstate\nget %st012_235.frame\n");
-    ASSERT_EQ(a.size(), 13u);
-    EXPECT_EQ(a[0]["items"], items({32, 34, 0, 0, 0}));  // the tired bird neither on the fruit nor on the puddle
-    EXPECT_EQ(a[0]["item_s"], 0);
-    EXPECT_EQ(a[1], 1);
-    EXPECT_EQ(a[2]["items"], items({32, 34, 0, 0, 0}));  // the basket neither in the nest nor on the fruit
-    EXPECT_EQ(a[2]["item_s"], 1);
-    EXPECT_EQ(a[3], 1);
-    EXPECT_EQ(a[4], 1);
-    EXPECT_EQ(a[5]["items"], items({0, 34, 0, 0, 0}));
-    EXPECT_EQ(a[5]["item_s"], -1);
-    EXPECT_EQ(a[6], 2);  // one display frame of the bird settling in
-    EXPECT_EQ(a[7], 3);
-    EXPECT_EQ(a[8], 3);
-    EXPECT_EQ(itemGets(a[10]), 1);
-    EXPECT_EQ(a[11]["items"], items({33, 34, 0, 0, 0}));
-    EXPECT_EQ(a[12], 4);
+    playScenario({"TheNestRestoresOnlyTheTiredBirdAndTheTreeTakesOnlyTheLivelyOne", 12,
+                   {road(kHutch + "page2\nsel 0\ntap %st012_237/cl_1a\n" + kAtThePuddle),
+                    ask("state", bar({32, 34, 0, 0, 0}, 0)),  // the tired bird neither on the fruit nor on the puddle
+                    ask("get %st012_237.frame", 1),
+                    road("sel 1\ntap %st012_235/cl_1\ntap %st012_237/cl_1a\n"),
+                    ask("state", bar({32, 34, 0, 0, 0}, 1)),  // the basket neither in the nest nor on the fruit
+                    ask("get %st012_235.frame", 1),
+                    ask("get %st012_237.frame", 1),
+                    road("sel 0\ntap %st012_235/cl_1\n"),
+                    ask("state", bar({0, 34, 0, 0, 0})),
+                    ask("get %st012_235.frame", 2),  // one display frame of the bird settling in
+                    road("tick\n"),
+                    ask("get %st012_235.frame", 3),
+                    road("tick\n"),
+                    ask("get %st012_235.frame", 3),
+                    ask("events", kAny),
+                    road("tap %st012_235/cl_2\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {33, 34, 0, 0, 0}}}),
+                    ask("get %st012_235.frame", 4)}});
 }
 
 TEST(Stage12, TheBasketOverThePuddleCatchesTheFruit) {
@@ -150,33 +147,31 @@ const std::string kPumpkins = "tap %st013_01_247[0]/cl_1\ntap %st013_01_247[1]/c
                               "tap %st013_01_247[2]/cl_1\ntap %st013_01_247[3]/cl_1\ntap %st013_01_247[4]/cl_1\n";
 
 TEST(Stage13, EveryPumpkinFillsOneSlotAndEachPressGivesExactlyOne) {
-    const auto a = playStage(13, kPumpkins + "tick\nstate\n"
-                                             "get %st013_01_247[0].frame\nget %st013_01_247[4].frame\n"
-                                             "events\ntap %st013_246/cl_1\n"
-                                             "events\nget %st013_246.frame\n"  // nothing selected
-                                             "sel 3\ntap %st013_246/cl_1\nstate\nget %st013_246.frame\n"
-                                             "tap %st013_246/cl_2\nget %st013_246.frame\n"  // selection used up with it
-                                             "sel 0\ntap %st013_246/cl_2\nsel 4\ntap %st013_246/cl_3\n"
-                                             "sel 1\ntap %st013_246/cl_4\nstate\nget %st013_246.frame\n"
-                                             "sel 2\ntap %st013_246/cl_5\nstate\nget %st013_246.frame\n"
-                                             "events\ntap %st013_246/cl_6\nevents\nstate\nget %st013_246.frame\n");
-    ASSERT_EQ(a.size(), 17u);
-    EXPECT_EQ(a[0]["items"], items({37, 37, 37, 37, 37}));  // five pumpkins fill the bar
-    EXPECT_EQ(a[1], 2);
-    EXPECT_EQ(a[2], 2);
-    EXPECT_EQ(a[4].size(), 0u) << a[4].dump();
-    EXPECT_EQ(a[5], 1);
-    EXPECT_EQ(a[6]["items"], items({37, 37, 37, 0, 37}));
-    EXPECT_EQ(a[6]["item_s"], -1);
-    EXPECT_EQ(a[7], 2);
-    EXPECT_EQ(a[8], 2);
-    EXPECT_EQ(a[9]["items"], items({0, 0, 37, 0, 0}));
-    EXPECT_EQ(a[10], 5);
-    EXPECT_EQ(a[11]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[12], 6);
-    EXPECT_EQ(itemGets(a[14]), 1);
-    EXPECT_EQ(a[15]["items"], items({38, 0, 0, 0, 0}));  // the first free slot
-    EXPECT_EQ(a[16], 7);
+    playScenario({"EveryPumpkinFillsOneSlotAndEachPressGivesExactlyOne", 13,
+                   {road(kPumpkins + "tick\n"),
+                    ask("state", {{"items", {37, 37, 37, 37, 37}}}),  // five pumpkins fill the bar
+                    ask("get %st013_01_247[0].frame", 2),
+                    ask("get %st013_01_247[4].frame", 2),
+                    ask("events", kAny),
+                    road("tap %st013_246/cl_1\n"),
+                    ask("events", lengthIs(0u)),
+                    ask("get %st013_246.frame", 1),  // nothing selected
+                    road("sel 3\ntap %st013_246/cl_1\n"),
+                    ask("state", bar({37, 37, 37, 0, 37})),
+                    ask("get %st013_246.frame", 2),
+                    road("tap %st013_246/cl_2\n"),
+                    ask("get %st013_246.frame", 2),  // selection used up with it
+                    road("sel 0\ntap %st013_246/cl_2\nsel 4\ntap %st013_246/cl_3\nsel 1\ntap %st013_246/cl_4\n"),
+                    ask("state", {{"items", {0, 0, 37, 0, 0}}}),
+                    ask("get %st013_246.frame", 5),
+                    road("sel 2\ntap %st013_246/cl_5\n"),
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}}),
+                    ask("get %st013_246.frame", 6),
+                    ask("events", kAny),
+                    road("tap %st013_246/cl_6\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {38, 0, 0, 0, 0}}}),  // the first free slot
+                    ask("get %st013_246.frame", 7)}});
 }
 
 }  // namespace

@@ -12,8 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-json items(std::initializer_list<int> ids) { return json(std::vector<int>(ids)); }
-
 // --- stage 18 --------------------------------------------------------------------
 
 const std::string kMallet = "tap %st018_01_306/cl_2\n";                                     // slot 0
@@ -61,7 +59,7 @@ TEST_P(Stage18Bread, ThawsOnlyAtZeroFourOneAndBurnsWithSmokeOtherwise) {
     EXPECT_EQ(a[0], c.hits[0]);
     EXPECT_EQ(a[1], c.hits[1]);
     EXPECT_EQ(a[2], c.hits[2]);
-    EXPECT_EQ(a[3]["items"], items({53, 0, 0, 0, 0}));  // the bread used up, the mallet kept
+    EXPECT_EQ(a[3]["items"], json::array({53, 0, 0, 0, 0}));  // the bread used up, the mallet kept
     EXPECT_EQ(a[3]["item_s"], -1);
     EXPECT_EQ(a[4], c.thaws ? 8 : 4);
     EXPECT_TRUE(a[5].is_null()) << "no smoke before the burn's frame 16";
@@ -82,7 +80,7 @@ TEST_P(Stage18Bread, ThawsOnlyAtZeroFourOneAndBurnsWithSmokeOtherwise) {
     EXPECT_TRUE(a[i++].is_null()) << "the burst has taken itself off";
     EXPECT_EQ(itemGets(a[i++]), 2) << "the mallet and the bread, nothing since";
     EXPECT_EQ(itemGets(a[i++]), 1);
-    EXPECT_EQ(a[i++]["items"], items({53, c.thaws ? 55 : 56, 0, 0, 0}));
+    EXPECT_EQ(a[i++]["items"], json::array({53, c.thaws ? 55 : 56, 0, 0, 0}));
     EXPECT_EQ(a[i++], c.thaws ? 10 : 6);
     EXPECT_EQ(a[i++], 4) << "there was one frozen bread only";
 }
@@ -116,7 +114,7 @@ TEST(Stage18, StrikesCountOnePerPressAndOpeningNeverCounts) {
     EXPECT_EQ(a[1], 2);
     EXPECT_EQ(a[2], 7);
     EXPECT_EQ(a[3]["item_s"], 0);
-    EXPECT_EQ(a[3]["items"], items({53, 54, 0, 0, 0}));
+    EXPECT_EQ(a[3]["items"], json::array({53, 54, 0, 0, 0}));
     EXPECT_EQ(a[4], 1);
     EXPECT_EQ(a[5], 7);
     EXPECT_EQ(a[6], 2);
@@ -124,31 +122,26 @@ TEST(Stage18, StrikesCountOnePerPressAndOpeningNeverCounts) {
     EXPECT_EQ(a[8], 3);
     EXPECT_EQ(a[9], 2);
     EXPECT_EQ(a[10], 2);
-    EXPECT_EQ(a[11]["items"], items({53, 54, 0, 0, 0}));
+    EXPECT_EQ(a[11]["items"], json::array({53, 54, 0, 0, 0}));
     EXPECT_EQ(a[11]["item_s"], 0);
 }
 
 // Each plaque shows its own face once struck with the mallet, and only then.
 TEST(Stage18, PlaquesTurnToTheirOwnFaceUnderTheMalletOnly) {
-    const auto a = playStage(18, kBread + "page2\n"
-                                          "tap r509/st001mc/n2/cl_1\nget r509/st001mc/n2.frame\n"
-                                          "sel 1\ntap r509/st001mc/n2/cl_1\nget r509/st001mc/n2.frame\n"
-                                          "get r509/st001mc/n2.this_name\nget r509/st001mc/n2.go_frame\n"
-                                          "sel 0\ntap r509/st001mc/n1/cl_1\ntap r509/st001mc/n2/cl_1\n"
-                                          "tap r509/st001mc/n3/cl_1\ntap r509/st001mc/n3\n"
-                                          "get r509/st001mc/n1.frame\nget r509/st001mc/n2.frame\n"
-                                          "get r509/st001mc/n3.frame\nstate\nget r509/st001mc.st011_01_flg\n");
-    ASSERT_EQ(a.size(), 9u);
-    EXPECT_EQ(a[0], 2);
-    EXPECT_EQ(a[1], 2);
-    EXPECT_EQ(a[2], "n2");
-    EXPECT_EQ(a[3], 4);
-    EXPECT_EQ(a[4], 3);
-    EXPECT_EQ(a[5], 4);
-    EXPECT_EQ(a[6], 5);
-    EXPECT_EQ(a[7]["item_s"], 0);
-    EXPECT_EQ(a[7]["items"], items({53, 54, 0, 0, 0}));
-    EXPECT_EQ(a[8], 0);
+    playScenario({"PlaquesTurnToTheirOwnFaceUnderTheMalletOnly", 18,
+                   {road(kBread + "page2\ntap r509/st001mc/n2/cl_1\n"),
+                    ask("get r509/st001mc/n2.frame", 2),
+                    road("sel 1\ntap r509/st001mc/n2/cl_1\n"),
+                    ask("get r509/st001mc/n2.frame", 2),
+                    ask("get r509/st001mc/n2.this_name", "n2"),
+                    ask("get r509/st001mc/n2.go_frame", 4),
+                    road("sel 0\ntap r509/st001mc/n1/cl_1\ntap r509/st001mc/n2/cl_1\ntap r509/st001mc/n3/cl_1\n"
+                         "tap r509/st001mc/n3\n"),
+                    ask("get r509/st001mc/n1.frame", 3),
+                    ask("get r509/st001mc/n2.frame", 4),
+                    ask("get r509/st001mc/n3.frame", 5),
+                    ask("state", bar({53, 54, 0, 0, 0}, 0)),
+                    ask("get r509/st001mc.st011_01_flg", 0)}});
 }
 
 }  // namespace
@@ -158,8 +151,6 @@ namespace hc::test {
 namespace {
 
 using nlohmann::json;
-
-json bar(std::initializer_list<int> ids) { return json(std::vector<int>(ids)); }
 
 // --- stage 19 --------------------------------------------------------------------
 
@@ -174,57 +165,54 @@ const std::string kPond = "%st019_325";
 // in that order, with one chime; the apple can go back in and be fished again.
 TEST(Stage19, SpringGivesTheAppleThenTheRodAndTakesTheAppleBack) {
     const std::string sp = "%st019_329";
-    const auto a = playStage(19, kOre + "page2\nsel 1\ntap " + sp + "/cl_2\nstate\n"
-                                        "tick 30\nget " + sp + ".frame\ntick\nget " + sp + ".frame\n"
-                                        "events\ntap " + sp + "/cl_3\nevents\nstate\nget " + sp + ".frame\n"
-                                        "sel 2\ntap " + sp + "/cl_4\nget " + sp + ".frame\n"  // the ore will not go in
-                                        "sel 1\ntap " + sp + "/cl_4\nget " + sp + ".frame\nstate\n"
-                                        "sel 3\ntap " + sp + "/cl_2\ntick 31\ntap " + sp + "/cl_3\nstate\n");
-    ASSERT_EQ(a.size(), 11u);
-    EXPECT_EQ(a[0]["items"], bar({57, 0, 58, 0, 0}));  // the rod used up
-    EXPECT_EQ(a[1], 33);
-    EXPECT_EQ(a[2], 34);
-    EXPECT_EQ(itemGets(a[4]), 1);
-    EXPECT_EQ(a[5]["items"], bar({57, 60, 58, 59, 0}));
-    EXPECT_EQ(a[6], 35);
-    EXPECT_EQ(a[7], 35);
-    EXPECT_EQ(a[8], 2);
-    EXPECT_EQ(a[9]["items"], bar({57, 0, 58, 59, 0}));
-    EXPECT_EQ(a[9]["item_s"], -1);
-    EXPECT_EQ(a[10]["items"], bar({57, 60, 58, 59, 0}));
+    playScenario({"SpringGivesTheAppleThenTheRodAndTakesTheAppleBack", 19,
+                   {road(kOre + "page2\nsel 1\ntap " + sp + "/cl_2\n"),
+                    ask("state", {{"items", {57, 0, 58, 0, 0}}}),  // the rod used up
+                    road("tick 30\n"),
+                    ask("get " + sp + ".frame", 33),
+                    road("tick\n"),
+                    ask("get " + sp + ".frame", 34),
+                    ask("events", kAny),
+                    road("tap " + sp + "/cl_3\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {57, 60, 58, 59, 0}}}),
+                    ask("get " + sp + ".frame", 35),
+                    road("sel 2\ntap " + sp + "/cl_4\n"),
+                    ask("get " + sp + ".frame", 35),  // the ore will not go in
+                    road("sel 1\ntap " + sp + "/cl_4\n"),
+                    ask("get " + sp + ".frame", 2),
+                    ask("state", bar({57, 0, 58, 59, 0})),
+                    road("sel 3\ntap " + sp + "/cl_2\ntick 31\ntap " + sp + "/cl_3\n"),
+                    ask("state", {{"items", {57, 60, 58, 59, 0}}})}});
 }
 
 // The hammer frees the ore and stays in the bar, deselected; the pond takes
 // no rod before the apple lies in it, and no empty hand.
 TEST(Stage19, HammerStaysAndThePondWaitsForTheApple) {
     const std::string rock = "%st019_323";
-    const auto a = playStage(19, kRod + "tap " + rock + "/cl_2\nsel 1\ntap " + rock + "/cl_2\nget " + rock + ".frame\n"
-                                        "sel 0\ntap " + rock + "/cl_2\nstate\nget " + rock + ".frame\n"
-                                        "tap " + rock + "/cl_3\npage2\ntap " + kPond + "/cl_2\n"
-                                        "sel 1\ntap " + kPond + "/cl_2\nget " + kPond + ".frame\nstate\n"
-                                        "get " + kPond + ".wapple_flg\nget " + kPond + "/redwater.visible\n");
-    ASSERT_EQ(a.size(), 7u);
-    EXPECT_EQ(a[0], 2);
-    EXPECT_EQ(a[1]["items"], bar({57, 59, 0, 0, 0}));
-    EXPECT_EQ(a[1]["item_s"], -1);
-    EXPECT_EQ(a[2], 3);
-    EXPECT_EQ(a[3], 2);
-    EXPECT_EQ(a[4]["items"], bar({57, 59, 58, 0, 0}));
-    EXPECT_EQ(a[4]["item_s"], 1);
-    EXPECT_EQ(a[5], false);
-    EXPECT_EQ(a[6], false);
+    playScenario({"HammerStaysAndThePondWaitsForTheApple", 19,
+                   {road(kRod + "tap " + rock + "/cl_2\nsel 1\ntap " + rock + "/cl_2\n"),
+                    ask("get " + rock + ".frame", 2),
+                    road("sel 0\ntap " + rock + "/cl_2\n"),
+                    ask("state", bar({57, 59, 0, 0, 0})),
+                    ask("get " + rock + ".frame", 3),
+                    road("tap " + rock + "/cl_3\npage2\ntap " + kPond + "/cl_2\nsel 1\ntap " + kPond + "/cl_2\n"),
+                    ask("get " + kPond + ".frame", 2),
+                    ask("state", bar({57, 59, 58, 0, 0}, 1)),
+                    ask("get " + kPond + ".wapple_flg", false),
+                    ask("get " + kPond + "/redwater.visible", false)}});
 }
 
 // The hammer, the ore and the rod share one failing run; the critter shows
 // which of them it was given.
 TEST(Stage19, ToolsShareOneRunButShowWhatWasFed) {
     const std::string ch = "%st019_331";
-    const auto a = playStage(19, kOre + "sel 2\ntap " + ch + "/cl_1\nget " + ch + ".frame\nget " + ch + ".item_num\n"
-                                        "tick\nget " + ch + "/@cha_127/item_mc.frame\n");
-    ASSERT_EQ(a.size(), 3u);
-    EXPECT_EQ(a[0], 14);
-    EXPECT_EQ(a[1], 58);
-    EXPECT_EQ(a[2], 58);
+    playScenario({"ToolsShareOneRunButShowWhatWasFed", 19,
+                   {road(kOre + "sel 2\ntap " + ch + "/cl_1\n"),
+                    ask("get " + ch + ".frame", 14),
+                    ask("get " + ch + ".item_num", 58),
+                    road("tick\n"),
+                    ask("get " + ch + "/@cha_127/item_mc.frame", 58)}});
 }
 
 struct PondCase {
@@ -244,24 +232,25 @@ class Stage19Pond : public ::testing::TestWithParam<PondCase> {};
 TEST_P(Stage19Pond, TheAppleComesUpRedOnlyFromRedWater) {
     const PondCase& c = GetParam();
     const std::string p = kPond;
-    const auto a = playStage(19, kSpringApple + c.before + "sel " + std::to_string(c.rodSlot) + "\ntap " + p + "/cl_2\n"
-                                 "get " + p + ".frame\ntick 21\nget " + p + ".frame\ntick\n"
-                                 "get " + p + "/whiteapple.visible\nget " + p + "/redapple.visible\n"
-                                 "tick 12\nget " + p + ".frame\ntick\nget " + p + ".frame\n"
-                                 "events\ntap " + p + "/cl_4\nevents\nstate\nget " + p + ".frame\n"
-                                 "get " + p + ".wapple_flg\nget " + p + "/redwater.visible\n");
-    ASSERT_EQ(a.size(), 12u);
-    EXPECT_EQ(a[0], 4);
-    EXPECT_EQ(a[1], 25);
-    EXPECT_EQ(a[2], !c.red);
-    EXPECT_EQ(a[3], c.red);
-    EXPECT_EQ(a[4], 38);
-    EXPECT_EQ(a[5], 39);
-    EXPECT_EQ(itemGets(a[7]), 1);
-    EXPECT_EQ(a[8]["items"], json(c.after));
-    EXPECT_EQ(a[9], c.red ? 40 : 2) << "a colourless catch leaves the pond as it was";
-    EXPECT_EQ(a[10], c.red);
-    EXPECT_EQ(a[11], c.red) << "red water stays red";
+    playScenario({c.label, 19,
+                   {road(kSpringApple + c.before + "sel " + std::to_string(c.rodSlot) + "\ntap " + p + "/cl_2\n"),
+                    ask("get " + p + ".frame", 4),
+                    road("tick 21\n"),
+                    ask("get " + p + ".frame", 25),
+                    road("tick\n"),
+                    ask("get " + p + "/whiteapple.visible", !c.red),
+                    ask("get " + p + "/redapple.visible", c.red),
+                    road("tick 12\n"),
+                    ask("get " + p + ".frame", 38),
+                    road("tick\n"),
+                    ask("get " + p + ".frame", 39),
+                    ask("events", kAny),
+                    road("tap " + p + "/cl_4\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", json(c.after)}}),
+                    ask("get " + p + ".frame", c.red ? 40 : 2),  // a colourless catch leaves the pond as it was
+                    ask("get " + p + ".wapple_flg", c.red),
+                    ask("get " + p + "/redwater.visible", c.red)}});  // red water stays red
 }
 
 const std::string kAppleIn = "sel 1\ntap %st019_325/cl_2\n";

@@ -75,42 +75,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A painted canvas has no place for another brush: the brush stays selected.
 TEST(Stage23, APaintedCanvasIgnoresEveryFurtherBrush) {
-    const auto a = playStage(23, kBrushes + "page2\ntap r509/item_mc0\ntap r509/st001mc/p1/cl_1\n"
-                                            "tap r509/item_mc1\ntap 61 210\nstate\n"
-                                            "get r509/st001mc/p1.paint_flg\nget r509/st001mc/p1.frame\n");
-    ASSERT_EQ(a.size(), 3u) << json(a).dump();
-    EXPECT_EQ(a[0]["items"], items({0, 72, 73, 0, 0}));
-    EXPECT_EQ(a[0]["item_s"], 1);
-    EXPECT_EQ(a[1], 1);
-    EXPECT_EQ(a[2], 3);
+    playScenario({"APaintedCanvasIgnoresEveryFurtherBrush", 23,
+                   {road(kBrushes + "page2\ntap r509/item_mc0\ntap r509/st001mc/p1/cl_1\ntap r509/item_mc1\n"
+                         "tap 61 210\n"),
+                    ask("state", bar({0, 72, 73, 0, 0}, 1)),
+                    ask("get r509/st001mc/p1.paint_flg", 1),
+                    ask("get r509/st001mc/p1.frame", 3)}});
 }
 
 // The fruit set: the critter's run stops on frame 18 and the floor cracks
 // under it; the crack's frame 43 lays the failure over everything.
 TEST(Stage23, TheFruitSetCracksTheFloorAndTheCrackEndsPlay) {
-    const auto a = playStage(23, kBrushes + "page2\ntap r509/item_mc0\ntap r509/st001mc/p1/cl_1\n"
-                                            "tap r509/item_mc1\ntap r509/st001mc/p2/cl_1\ntap r509/item_mc2\n"
-                                            "tap r509/st001mc/p3/cl_1\npage1\ntap " + kBox + "/cl_1\ntap " + kBox +
-                                            "/cl_2\nsel 0\ntap %st023_398/cl_1\nget %st023_398.frame\nstate\n"
-                                            "get r509/st001mc/crack1.frame\ntick 89\nget %st023_398.frame\ntick\n"
-                                            "get %st023_398.frame\nget r509/st001mc/crack1.frame\ntick 38\n"
-                                            "get r509/st001mc/crack1.frame\nstate\ntick\nget r509/st001mc/crack1.frame\n"
-                                            "state\nget r509/adbt.index\ntick 90\nget %st023_398.frame\nstate\n");
-    ASSERT_EQ(a.size(), 13u) << json(a).dump();
-    EXPECT_EQ(a[0], 17);
-    EXPECT_EQ(a[1]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[1]["moveb_tf"], false);
-    EXPECT_EQ(a[2], 2) << "the floor rests whole until the critter's run ends";
-    EXPECT_EQ(a[3], 17);
-    EXPECT_EQ(a[4], 18);
-    EXPECT_EQ(a[5], 4) << "played from frame 3 by the timer's step, and on with that display frame";
-    EXPECT_EQ(a[6], 42);
-    EXPECT_TRUE(a[7]["overlay"].is_null()) << "frame 18 adds no overlay itself";
-    EXPECT_EQ(a[8], 43);
-    EXPECT_EQ(a[9]["overlay"]["class"], "GameOver");
-    EXPECT_GT(a[9]["overlay"]["index"].get<int>(), a[10].get<int>()) << "above everything";
-    EXPECT_EQ(a[11], 18);
-    EXPECT_EQ(a[12]["overlays"].size(), 1u);
+    playScenario({"TheFruitSetCracksTheFloorAndTheCrackEndsPlay", 23,
+                   {road(kBrushes + "page2\ntap r509/item_mc0\ntap r509/st001mc/p1/cl_1\ntap r509/item_mc1\n"
+                         "tap r509/st001mc/p2/cl_1\ntap r509/item_mc2\ntap r509/st001mc/p3/cl_1\npage1\ntap " + kBox +
+                         "/cl_1\ntap " + kBox + "/cl_2\nsel 0\ntap %st023_398/cl_1\n"),
+                    ask("get %st023_398.frame", 17),
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}, {"moveb_tf", false}}),
+                    ask("get r509/st001mc/crack1.frame", 2),  // the floor rests whole until the critter's run ends
+                    road("tick 89\n"),
+                    ask("get %st023_398.frame", 17),
+                    road("tick\n"),
+                    ask("get %st023_398.frame", 18),
+                    ask("get r509/st001mc/crack1.frame", 4),  // played from frame 3 by the timer's step, and on with that display frame
+                    road("tick 38\n"),
+                    ask("get r509/st001mc/crack1.frame", 42),
+                    ask("state", {{"overlay", nullptr}}),  // frame 18 adds no overlay itself
+                    road("tick\n"),
+                    ask("get r509/st001mc/crack1.frame", 43),
+                    ask("state", {{"overlay", {{"class", "GameOver"}, {"index", kAboveNext}}}}),  // above everything
+                    ask("get r509/adbt.index", kAny),
+                    road("tick 90\n"),
+                    ask("get %st023_398.frame", 18),
+                    ask("state", {{"overlays", lengthIs(1u)}})}});
 }
 
 // --- stage 24 --------------------------------------------------------------------
@@ -192,60 +189,54 @@ INSTANTIATE_TEST_SUITE_P(
 // The shears only ever deselect: each snip needs them selected again, and
 // the critter, the pond and a snipped hole ignore them.
 TEST(Stage24, TheShearsStayInTheBarAndNeedSelectingForEachSnip) {
-    const auto a = playStage(24, kShears + "tap %st024_413/cl_1\nget %st024_413.frame\n"  // nothing selected
-                                           "sel 0\ntap %st024_417/cl_1\nstate\nget %st024_417.frame\n"
-                                           "page2\ntap %st024_401/cl_2\nstate\n"
-                                           "tap %st024_400/cl_1\nstate\nget %st024_400.frame\n"
-                                           "tap %st024_408/cl_1\nget %st024_408.frame\n"  // deselected by the snip
-                                           "get " + kMc + ".hole_arr\ntick 20\nget %st024_400.frame\n" + snip(2) +
-                                           "get " + kMc + ".hole_arr\n");
-    ASSERT_EQ(a.size(), 10u) << json(a).dump();
-    EXPECT_EQ(a[0], 2);
-    EXPECT_EQ(a[1]["items"], items({76, 0, 0, 0, 0}));
-    EXPECT_EQ(a[1]["item_s"], 0) << "the critter leaves the selection alone";
-    EXPECT_EQ(a[1]["moveb_tf"], true);
-    EXPECT_EQ(a[2], 1);
-    EXPECT_EQ(a[3]["item_s"], 0) << "the pond only takes a fishing rod";
-    EXPECT_EQ(a[4]["items"], items({76, 0, 0, 0, 0}));
-    EXPECT_EQ(a[4]["item_s"], -1);
-    EXPECT_EQ(a[5], 3);
-    EXPECT_EQ(a[6], 2);
-    EXPECT_EQ(a[7], "1");
-    EXPECT_EQ(a[8], 16);
-    EXPECT_EQ(a[9], "1,2");
+    playScenario({"TheShearsStayInTheBarAndNeedSelectingForEachSnip", 24,
+                   {road(kShears + "tap %st024_413/cl_1\n"),
+                    ask("get %st024_413.frame", 2),  // nothing selected
+                    road("sel 0\ntap %st024_417/cl_1\n"),
+                    ask("state", {{"items", {76, 0, 0, 0, 0}}, {"item_s", 0}, {"moveb_tf", true}}),  // the critter leaves the selection alone
+                    ask("get %st024_417.frame", 1),
+                    road("page2\ntap %st024_401/cl_2\n"),
+                    ask("state", {{"item_s", 0}}),  // the pond only takes a fishing rod
+                    road("tap %st024_400/cl_1\n"),
+                    ask("state", bar({76, 0, 0, 0, 0})),
+                    ask("get %st024_400.frame", 3),
+                    road("tap %st024_408/cl_1\n"),
+                    ask("get %st024_408.frame", 2),  // deselected by the snip
+                    ask("get " + kMc + ".hole_arr", "1"),
+                    road("tick 20\n"),
+                    ask("get %st024_400.frame", 16),
+                    road(snip(2)),
+                    ask("get " + kMc + ".hole_arr", "1,2")}});
 }
 
 // The cord: its snip (frames 3 to 16), then the pod's run (3 to 21), at whose
 // end play is over; the critter fails 3 s later from frame 10.
 TEST(Stage24, SnippingTheCordDropsThePodOnTheCritter) {
     const std::string pod = kMc + "/pod";
-    const auto a = playStage(24, kShears + "tick\n" + snipCord() + "get %st024_413.frame\nstate\ntick 13\nget %st024_413.frame\n"
-                                           "get " + pod + ".frame\ntick 17\nget " + pod + ".frame\nstate\ntick\n"
-                                           "get " + pod + ".frame\nget " + pod + ".visible\nget %st024_417.frame\nstate\n"
-                                           "get r509/right_m.visible\ntick 89\nget %st024_417.frame\nstate\ntick\n"
-                                           "get %st024_417.frame\nstate\ntick 60\nget %st024_417.frame\n");
-    ASSERT_EQ(a.size(), 16u) << json(a).dump();
-    EXPECT_EQ(a[0], 3);
-    EXPECT_EQ(a[1]["item_s"], -1);
-    EXPECT_EQ(a[1]["items"], items({76, 0, 0, 0, 0}));
-    EXPECT_EQ(a[2], 16);
-    EXPECT_EQ(a[3], 3) << "the pod starts when the cord's run ends";
-    EXPECT_EQ(a[4], 20);
-    EXPECT_EQ(a[5]["items"], items({76, 0, 0, 0, 0})) << "play goes on while the pod falls";
-    EXPECT_EQ(a[5]["moveb_tf"], true);
-    EXPECT_EQ(a[6], 21);
-    EXPECT_EQ(a[7], false);
-    EXPECT_EQ(a[8], 9);
-    EXPECT_EQ(a[9]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[9]["moveb_tf"], false);
-    EXPECT_TRUE(a[9]["overlay"].is_null());
-    EXPECT_EQ(a[10], false);
-    EXPECT_EQ(a[11], 9);
-    EXPECT_TRUE(a[12]["overlay"].is_null());
-    EXPECT_EQ(a[13], 10);
-    EXPECT_EQ(a[14]["overlay"]["class"], "GameOver");
-    EXPECT_EQ(a[14]["overlays"].size(), 1u);
-    EXPECT_EQ(a[15], 10) << "a last frame rests";
+    playScenario({"SnippingTheCordDropsThePodOnTheCritter", 24,
+                   {road(kShears + "tick\n" + snipCord()),
+                    ask("get %st024_413.frame", 3),
+                    ask("state", bar({76, 0, 0, 0, 0})),
+                    road("tick 13\n"),
+                    ask("get %st024_413.frame", 16),
+                    ask("get " + pod + ".frame", 3),  // the pod starts when the cord's run ends
+                    road("tick 17\n"),
+                    ask("get " + pod + ".frame", 20),
+                    ask("state", {{"items", {76, 0, 0, 0, 0}}, {"moveb_tf", true}}),  // play goes on while the pod falls
+                    road("tick\n"),
+                    ask("get " + pod + ".frame", 21),
+                    ask("get " + pod + ".visible", false),
+                    ask("get %st024_417.frame", 9),
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}, {"moveb_tf", false}, {"overlay", nullptr}}),
+                    ask("get r509/right_m.visible", false),
+                    road("tick 89\n"),
+                    ask("get %st024_417.frame", 9),
+                    ask("state", {{"overlay", nullptr}}),
+                    road("tick\n"),
+                    ask("get %st024_417.frame", 10),
+                    ask("state", {{"overlay", {{"class", "GameOver"}}}, {"overlays", lengthIs(1u)}}),
+                    road("tick 60\n"),
+                    ask("get %st024_417.frame", 10)}});  // a last frame rests
 }
 
 // Fed in the pod's fall, the cup noodles hide the pod, which still ends its
@@ -253,25 +244,24 @@ TEST(Stage24, SnippingTheCordDropsThePodOnTheCritter) {
 // runs on, so the failure shows 3 s after the feed and no clear ever comes.
 TEST(Stage24, NoodlesFedWhileThePodFallsStillFail) {
     const std::string pod = kMc + "/pod";
-    const auto a = playStage(24, kShears + "page2\n" + snip(1) + snip(2) + snip(3) + "tick 36\ntap " + kThird +
-                                           "/cl_2\npage1\n" + snipCord() + "tick 20\n"
-                                           "tap r509/item_mc1\ntap %st024_417/cl_1\nget %st024_417.frame\n"
-                                           "get " + pod + ".visible\nget " + pod + ".frame\nstate\n"
-                                           "tick 11\nget " + pod + ".frame\nget %st024_417.frame\n"
-                                           "tick 78\nget %st024_417.frame\nstate\ntick\nget %st024_417.frame\nstate\n"
-                                           "tick 120\nstate\n");
-    ASSERT_EQ(a.size(), 11u) << json(a).dump();
-    EXPECT_EQ(a[0], 5);
-    EXPECT_EQ(a[1], false) << "hidden by the feed";
-    EXPECT_EQ(a[2], 10) << "and still falling";
-    EXPECT_EQ(a[3]["items"], items({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[4], 21);
-    EXPECT_EQ(a[5], 9);
-    EXPECT_EQ(a[6], 9) << "not restarted by frame 9";
-    EXPECT_TRUE(a[7]["overlay"].is_null());
-    EXPECT_EQ(a[8], 10);
-    EXPECT_EQ(a[9]["overlay"]["class"], "GameOver");
-    EXPECT_EQ(a[10]["overlays"].size(), 1u) << "no clear overlay ever";
+    playScenario({"NoodlesFedWhileThePodFallsStillFail", 24,
+                   {road(kShears + "page2\n" + snip(1) + snip(2) + snip(3) + "tick 36\ntap " + kThird + "/cl_2\n"
+                         "page1\n" + snipCord() + "tick 20\ntap r509/item_mc1\ntap %st024_417/cl_1\n"),
+                    ask("get %st024_417.frame", 5),
+                    ask("get " + pod + ".visible", false),  // hidden by the feed
+                    ask("get " + pod + ".frame", 10),  // and still falling
+                    ask("state", {{"items", {0, 0, 0, 0, 0}}}),
+                    road("tick 11\n"),
+                    ask("get " + pod + ".frame", 21),
+                    ask("get %st024_417.frame", 9),
+                    road("tick 78\n"),
+                    ask("get %st024_417.frame", 9),  // not restarted by frame 9
+                    ask("state", {{"overlay", nullptr}}),
+                    road("tick\n"),
+                    ask("get %st024_417.frame", 10),
+                    ask("state", {{"overlay", {{"class", "GameOver"}}}}),
+                    road("tick 120\n"),
+                    ask("state", {{"overlays", lengthIs(1u)}})}});  // no clear overlay ever
 }
 
 // Feeding hides the pod before anything else; a retry brings it back with

@@ -99,28 +99,26 @@ INSTANTIATE_TEST_SUITE_P(
 // With both trees lit, a wrong guess costs nothing: after turning snake1 to 6
 // the same egg opens to the chocolate egg.
 TEST(Stage25, AWrongGuessCanBeMendedAndPressedAgain) {
-    const auto a = playStage(25, kFly1 + kFly2 + "sel 1\ntap " + kM + "tree2/cl_1\npage1\nsel 0\ntap " + kM +
-                                     "tree1/cl_1\npage2\n" + presses("snake1", 5) + presses("snake2", 4) + "tap " +
-                                     kEgg + "/cl_1\nget " + kEgg + ".frame\ntap " + kM + "snake1/cl_5\ntap " + kEgg +
-                                     "/cl_1\nget " + kEgg + ".frame\n");
-    ASSERT_EQ(a.size(), 2u) << json(a).dump();
-    EXPECT_EQ(a[0], 2);
-    EXPECT_EQ(a[1], 5);
+    playScenario({"AWrongGuessCanBeMendedAndPressedAgain", 25,
+                   {road(kFly1 + kFly2 + "sel 1\ntap " + kM + "tree2/cl_1\npage1\nsel 0\ntap " + kM + "tree1/cl_1\n"
+                         "page2\n" + presses("snake1", 5) + presses("snake2", 4) + "tap " + kEgg + "/cl_1\n"),
+                    ask("get " + kEgg + ".frame", 2),
+                    road("tap " + kM + "snake1/cl_5\ntap " + kEgg + "/cl_1\n"),
+                    ask("get " + kEgg + ".frame", 5)}});
 }
 
 // A snake showing 9 shows 0 at the next press, and counts on from there.
 TEST(Stage25, ASnakeRunsFromNineBackToZero) {
-    const auto a = playStage(25, "page2\n" + presses("snake2", 9) + "get " + kM + "snake2.num_flg\nget " + kM +
-                                     "snake2.frame\ntap " + kM + "snake2/cl_9\nget " + kM + "snake2.num_flg\nget " + kM +
-                                     "snake2.frame\ntap " + kM + "snake2/cl_0\nget " + kM + "snake2.num_flg\nget " + kM +
-                                     "snake1.num_flg\n");
-    ASSERT_EQ(a.size(), 6u) << json(a).dump();
-    EXPECT_EQ(a[0], 9);
-    EXPECT_EQ(a[1], 11);
-    EXPECT_EQ(a[2], 0);
-    EXPECT_EQ(a[3], 2);
-    EXPECT_EQ(a[4], 1);
-    EXPECT_EQ(a[5], 0) << "the snakes count apart";
+    playScenario({"ASnakeRunsFromNineBackToZero", 25,
+                   {road("page2\n" + presses("snake2", 9)),
+                    ask("get " + kM + "snake2.num_flg", 9),
+                    ask("get " + kM + "snake2.frame", 11),
+                    road("tap " + kM + "snake2/cl_9\n"),
+                    ask("get " + kM + "snake2.num_flg", 0),
+                    ask("get " + kM + "snake2.frame", 2),
+                    road("tap " + kM + "snake2/cl_0\n"),
+                    ask("get " + kM + "snake2.num_flg", 1),
+                    ask("get " + kM + "snake1.num_flg", 0)}});  // the snakes count apart
 }
 
 // A tree's light shows only at the switch's press into night, and only for
@@ -176,20 +174,20 @@ class Stage25Curtain : public ::testing::TestWithParam<CurtainCase> {};
 TEST_P(Stage25Curtain, ATakenFireflyNeverShowsAgain) {
     const CurtainCase& c = GetParam();
     const std::string in = kM + c.curtain;
-    const auto a = playStage(25, c.before + "get " + in + ".frame\nget " + in + "/insect.frame\n" + c.again +
-                                     "get " + in + ".frame\nget " + in + "/insect.frame\nget " + in +
-                                     "/insect.visible\ntap " + in + "/insect/cl_1\nget " + in + ".item_flg\n" +
-                                     c.again + "get " + in + ".frame\nget " + in + "/insect.visible\nstate\n");
-    ASSERT_EQ(a.size(), 9u) << json(a).dump();
-    EXPECT_EQ(a[0], c.frame);
-    EXPECT_EQ(a[1], 2) << "a firefly left untaken";
-    EXPECT_EQ(a[2], c.frame);
-    EXPECT_EQ(a[3], 2) << "is offered again";
-    EXPECT_EQ(a[4], true);
-    EXPECT_EQ(a[5], true);
-    EXPECT_EQ(a[6], c.frame);
-    EXPECT_EQ(a[7], false);
-    EXPECT_EQ(a[8]["items"], items({81, 0, 0, 0, 0})) << "one firefly from each curtain";
+    playScenario({c.label, 25,
+                   {road(c.before),
+                    ask("get " + in + ".frame", c.frame),
+                    ask("get " + in + "/insect.frame", 2),  // a firefly left untaken
+                    road(c.again),
+                    ask("get " + in + ".frame", c.frame),
+                    ask("get " + in + "/insect.frame", 2),  // is offered again
+                    ask("get " + in + "/insect.visible", true),
+                    road("tap " + in + "/insect/cl_1\n"),
+                    ask("get " + in + ".item_flg", true),
+                    road(c.again),
+                    ask("get " + in + ".frame", c.frame),
+                    ask("get " + in + "/insect.visible", false),
+                    ask("state", {{"items", {81, 0, 0, 0, 0}}})}});  // one firefly from each curtain
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,15 +227,12 @@ class Stage26Pit : public ::testing::TestWithParam<PitCase> {};
 // what comes of it.
 TEST_P(Stage26Pit, EachRoadLeavesThePitAndTheBarSo) {
     const PitCase& c = GetParam();
-    const auto a = playStage(26, c.road + "get " + kPit + ".frame\nget " + kCrate + ".frame\nget " + kBreak +
-                                     ".frame\nstate\n");
-    ASSERT_EQ(a.size(), 4u) << json(a).dump();
-    EXPECT_EQ(a[0], c.pit);
-    EXPECT_EQ(a[1], c.crate);
-    EXPECT_EQ(a[2], c.windbreak);
-    EXPECT_EQ(a[3]["items"], json(c.bar));
-    EXPECT_EQ(a[3]["item_s"], c.selected);
-    EXPECT_EQ(a[3]["overlay"], nullptr);
+    playScenario({c.label, 26,
+                   {road(c.road),
+                    ask("get " + kPit + ".frame", c.pit),
+                    ask("get " + kCrate + ".frame", c.crate),
+                    ask("get " + kBreak + ".frame", c.windbreak),
+                    ask("state", {{"items", json(c.bar)}, {"item_s", c.selected}, {"overlay", nullptr}})}});
 }
 
 INSTANTIATE_TEST_SUITE_P(

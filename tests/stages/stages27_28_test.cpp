@@ -34,11 +34,11 @@ class Stage27Strike : public ::testing::TestWithParam<StrikeCase> {};
 // Only the axe strikes, and the first stroke's place decides the path.
 TEST_P(Stage27Strike, TheFirstAxeStrokeChoosesThePath) {
     const StrikeCase& c = GetParam();
-    const auto a = playStage(27, kAxe + c.steps + "get " + kTree + ".frame\nget " + kTree + ".playing\nstate\n");
-    ASSERT_EQ(a.size(), 3u) << json(a).dump();
-    EXPECT_EQ(a[0], c.frame);
-    EXPECT_EQ(a[1], false);
-    EXPECT_EQ(a[2]["items"], items({10, 0, 0, 0, 0})) << "the axe is never used up";
+    playScenario({c.label, 27,
+                   {road(kAxe + c.steps),
+                    ask("get " + kTree + ".frame", c.frame),
+                    ask("get " + kTree + ".playing", false),
+                    ask("state", {{"items", {10, 0, 0, 0, 0}}})}});  // the axe is never used up
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,20 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
 // Three strokes in a row with the axe still selected split the stump; the
 // mushroom is there to take 16 display frames after the third.
 TEST(Stage27, ThreeStrokesSplitTheStumpAndTheMushroomGrowsOut) {
-    const auto a = playStage(27, kAxe + "sel 0\ntap " + kTree + "/cl_1_a\ntap " + kTree + "/cl_4\ntap " + kTree +
-                                     "/cl_5\nget " + kTree + ".frame\nget " + kTree + ".playing\ntick 15\nget " + kTree +
-                                     ".frame\ntick\nget " + kTree + ".frame\nget " + kTree + ".playing\nevents\ntap " +
-                                     kTree + "/cl_6\nevents\nstate\nget " + kTree + ".frame\n");
-    ASSERT_EQ(a.size(), 9u) << json(a).dump();
-    EXPECT_EQ(a[0], 43);
-    EXPECT_EQ(a[1], true);
-    EXPECT_EQ(a[2], 58);
-    EXPECT_EQ(a[3], 59);
-    EXPECT_EQ(a[4], false);
-    EXPECT_EQ(itemGets(a[6]), 1);
-    EXPECT_EQ(a[7]["items"], items({10, 86, 0, 0, 0}));
-    EXPECT_EQ(a[7]["item_s"], 0) << "the axe stays selected";
-    EXPECT_EQ(a[8], 60);
+    playScenario({"ThreeStrokesSplitTheStumpAndTheMushroomGrowsOut", 27,
+                   {road(kAxe + "sel 0\ntap " + kTree + "/cl_1_a\ntap " + kTree + "/cl_4\ntap " + kTree + "/cl_5\n"),
+                    ask("get " + kTree + ".frame", 43),
+                    ask("get " + kTree + ".playing", true),
+                    road("tick 15\n"),
+                    ask("get " + kTree + ".frame", 58),
+                    road("tick\n"),
+                    ask("get " + kTree + ".frame", 59),
+                    ask("get " + kTree + ".playing", false),
+                    ask("events", kAny),
+                    road("tap " + kTree + "/cl_6\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", bar({10, 86, 0, 0, 0}, 0)),  // the axe stays selected
+                    ask("get " + kTree + ".frame", 60)}});
 }
 
 // The stroke at the trunk: two pushes fell the tree over page 1. The critter
@@ -141,11 +141,10 @@ class Stage28Use : public ::testing::TestWithParam<UseCase> {};
 // Each place takes only its own item; any other leaves everything as it was.
 TEST_P(Stage28Use, EachPlaceTakesOnlyItsOwnItem) {
     const UseCase& c = GetParam();
-    const auto a = playStage(28, c.steps + "get " + c.object + ".frame\nstate\n");
-    ASSERT_EQ(a.size(), 2u) << json(a).dump();
-    EXPECT_EQ(a[0], c.frame);
-    EXPECT_EQ(a[1]["items"], json(c.bar));
-    EXPECT_EQ(a[1]["item_s"], c.selected);
+    playScenario({c.label, 28,
+                   {road(c.steps),
+                    ask("get " + c.object + ".frame", c.frame),
+                    ask("state", bar(json(c.bar), c.selected))}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,34 +166,35 @@ INSTANTIATE_TEST_SUITE_P(
 // The whole chain in its timing: the scratcher's pull takes 22 display frames
 // to bring the rag down, the bird needs 30 to come out on the roof.
 TEST(Stage28, TheScratcherPullsTheRagDownAndTheGummyBringsTheBirdOut) {
-    const auto a = playStage(28, kScratcher + "sel 0\ntap " + kWardrobe + "/cl_3\ntick 21\nget " + kWardrobe +
-                                     ".frame\ntick\nget " + kWardrobe + ".frame\nget " + kWardrobe + ".playing\n" +
-                                     "tap " + kWardrobe + "/cl_4\nsel 0\ntap " + kJar + "/cl_1\ntap " + kJar +
-                                     "/cl_2\nsel 0\ntap " + kNest + "/cl_1\ntick 29\nget " + kNest + ".frame\ntick\nget " +
-                                     kNest + ".frame\nget " + kNest + ".playing\nevents\ntap " + kNest +
-                                     "/cl_2\nevents\nstate\nget " + kNest + ".frame\n");
-    ASSERT_EQ(a.size(), 10u) << json(a).dump();
-    EXPECT_EQ(a[0], 26);
-    EXPECT_EQ(a[1], 27);
-    EXPECT_EQ(a[2], false);
-    EXPECT_EQ(a[3], 32);
-    EXPECT_EQ(a[4], 33);
-    EXPECT_EQ(a[5], false);
-    EXPECT_EQ(itemGets(a[7]), 1);
-    EXPECT_EQ(a[8]["items"], items({8, 0, 0, 0, 0}));
-    EXPECT_EQ(a[9], 34);
+    playScenario({"TheScratcherPullsTheRagDownAndTheGummyBringsTheBirdOut", 28,
+                   {road(kScratcher + "sel 0\ntap " + kWardrobe + "/cl_3\ntick 21\n"),
+                    ask("get " + kWardrobe + ".frame", 26),
+                    road("tick\n"),
+                    ask("get " + kWardrobe + ".frame", 27),
+                    ask("get " + kWardrobe + ".playing", false),
+                    road("tap " + kWardrobe + "/cl_4\nsel 0\ntap " + kJar + "/cl_1\ntap " + kJar + "/cl_2\nsel 0\n"
+                         "tap " + kNest + "/cl_1\ntick 29\n"),
+                    ask("get " + kNest + ".frame", 32),
+                    road("tick\n"),
+                    ask("get " + kNest + ".frame", 33),
+                    ask("get " + kNest + ".playing", false),
+                    ask("events", kAny),
+                    road("tap " + kNest + "/cl_2\n"),
+                    ask("events", itemSounds(1)),
+                    ask("state", {{"items", {8, 0, 0, 0, 0}}}),
+                    ask("get " + kNest + ".frame", 34)}});
 }
 
 class Stage28Feed : public ::testing::TestWithParam<std::pair<const char*, std::string>> {};
 
 // Whatever the critter is fed, its wish goes with the bar in the same press.
 TEST_P(Stage28Feed, EveryFeedTakesTheWishAway) {
-    const auto a = playStage(28, GetParam().second + "page1\nget r509/st001mc/baloon.visible\ntap %st028_501/cl_1\n"
-                                                     "get r509/st001mc/baloon.visible\nstate\n");
-    ASSERT_EQ(a.size(), 3u) << json(a).dump();
-    EXPECT_EQ(a[0], true);
-    EXPECT_EQ(a[1], false);
-    EXPECT_EQ(a[2]["moveb_tf"], false);
+    playScenario({"EveryFeedTakesTheWishAway", 28,
+                   {road(GetParam().second + "page1\n"),
+                    ask("get r509/st001mc/baloon.visible", true),
+                    road("tap %st028_501/cl_1\n"),
+                    ask("get r509/st001mc/baloon.visible", false),
+                    ask("state", {{"moveb_tf", false}})}});
 }
 
 INSTANTIATE_TEST_SUITE_P(

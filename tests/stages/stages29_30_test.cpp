@@ -18,7 +18,7 @@ class Stages29To30 : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Stages29To30, PlayAsTheirTablesTell) {
     const Scenario& c = GetParam();
-    expectAnswers(c.answers, playStage(c.stage, c.steps));
+    playScenario(c);
 }
 
 // --- stage 29 --------------------------------------------------------------------
@@ -39,52 +39,106 @@ INSTANTIATE_TEST_SUITE_P(
         // Fishing the dry tank brings up the fish bone once and leaves the rod in
         // the bar, unselected; a second cast does nothing and keeps the rod selected.
         Scenario{"DryTankGivesTheFishBoneOnce", 29,
-                 "page2\n" + kRod + "sel 0\nevents\ntap " + kTank + "/cl_1\nevents\nstate\nget " + kTank +
-                     ".fish_flg\nget " + kTank + ".frame\nsel 0\ntap " + kTank + "/cl_1\nevents\nstate\nget " + kTank +
-                     ".frame\n",
-                 {kAny, itemSounds(1), bar({59, 91, 0, 0, 0}), true, 2, itemSounds(0), bar({59, 91, 0, 0, 0}, 0), 2}},
+                 {road("page2\n" + kRod + "sel 0\n"),
+                  ask("events", kAny),
+                  road("tap " + kTank + "/cl_1\n"),
+                  ask("events", itemSounds(1)),
+                  ask("state", bar({59, 91, 0, 0, 0})),
+                  ask("get " + kTank + ".fish_flg", true),
+                  ask("get " + kTank + ".frame", 2),
+                  road("sel 0\ntap " + kTank + "/cl_1\n"),
+                  ask("events", itemSounds(0)),
+                  ask("state", bar({59, 91, 0, 0, 0}, 0)),
+                  ask("get " + kTank + ".frame", 2)}},
         // The tank takes the water, then the egg, then the rod, each used up (the
         // egg before the water does nothing and stays selected);
         // the fishing runs frames 6 to 40 and rests on 41, where one press gives
         // the fish and the rod, each into the first empty slot, with one chime.
         Scenario{"TankFillsAndIsFishedInItsOrder", 29,
-                 "page2\n" + kRod + "sel 0\ntap " + kTank + "/cl_1\npage1\n" + kWater + kEgg +
-                     "page2\nsel 3\ntap " + kTank + "/cl_1\nget " + kTank + ".frame\nstate\nsel 2\ntap " + kTank +
-                     "/cl_1\nget " + kTank + ".frame\nsel 3\ntap " + kTank + "/cl_2\nget " + kTank + ".frame\nsel 0\ntap " +
-                     kTank + "/cl_3\nstate\nget " + kTank + ".frame\ntick 34\nget " + kTank + ".frame\ntick\nget " + kTank +
-                     ".frame\ntick 30\nget " + kTank + ".frame\nevents\ntap " + kTank + "/cl_4\nevents\nstate\nget " + kTank +
-                     ".frame\n",
-                 {2, bar({59, 91, 5, 90, 0}, 3), 3, 4, bar({0, 91, 0, 0, 0}), 6, 40, 41, 41, kAny, itemSounds(1), bar({83, 91, 59, 0, 0}), 42}},
+                 {road("page2\n" + kRod + "sel 0\ntap " + kTank + "/cl_1\npage1\n" + kWater + kEgg + "page2\nsel 3\ntap " + kTank + "/cl_1\n"),
+                  ask("get " + kTank + ".frame", 2),
+                  ask("state", bar({59, 91, 5, 90, 0}, 3)),
+                  road("sel 2\ntap " + kTank + "/cl_1\n"),
+                  ask("get " + kTank + ".frame", 3),
+                  road("sel 3\ntap " + kTank + "/cl_2\n"),
+                  ask("get " + kTank + ".frame", 4),
+                  road("sel 0\ntap " + kTank + "/cl_3\n"),
+                  ask("state", bar({0, 91, 0, 0, 0})),
+                  ask("get " + kTank + ".frame", 6),
+                  road("tick 34\n"),
+                  ask("get " + kTank + ".frame", 40),
+                  road("tick\n"),
+                  ask("get " + kTank + ".frame", 41),
+                  road("tick 30\n"),
+                  ask("get " + kTank + ".frame", 41),
+                  ask("events", kAny),
+                  road("tap " + kTank + "/cl_4\n"),
+                  ask("events", itemSounds(1)),
+                  ask("state", bar({83, 91, 59, 0, 0})),
+                  ask("get " + kTank + ".frame", 42)}},
         // The raw fish in the clam: frames 68 to 117 play, the oyster rests on
         // 118 and is taken with one press.
         Scenario{"ClamTurnsTheRawFishIntoTheOyster", 29,
-                 kFishing + "tick 35\ntap " + kTank + "/cl_4\nsel 0\ntap " + kClam + "/cl_1\nstate\nget " + kClam +
-                     ".frame\ntick 49\nget " + kClam + ".frame\ntick\nget " + kClam + ".frame\nevents\ntap " + kClam +
-                     "/cl_4\nevents\nstate\nget " + kClam + ".frame\n",
-                 {bar({0, 59, 0, 0, 0}), 68, 117, 118, kAny, itemSounds(1), bar({95, 59, 0, 0, 0}), 119}},
+                 {road(kFishing + "tick 35\ntap " + kTank + "/cl_4\nsel 0\ntap " + kClam + "/cl_1\n"),
+                  ask("state", bar({0, 59, 0, 0, 0})),
+                  ask("get " + kClam + ".frame", 68),
+                  road("tick 49\n"),
+                  ask("get " + kClam + ".frame", 117),
+                  road("tick\n"),
+                  ask("get " + kClam + ".frame", 118),
+                  ask("events", kAny),
+                  road("tap " + kClam + "/cl_4\n"),
+                  ask("events", itemSounds(1)),
+                  ask("state", bar({95, 59, 0, 0, 0})),
+                  ask("get " + kClam + ".frame", 119)}},
         // The one water poured into the pool only shows there; the tank then
         // never fills. The egg's run returns the clam to waiting on frame 2.
         Scenario{"WaterAndEggAreWastedOnTheClam", 29,
-                 kWater + kEgg + "page2\nget " + kClam + "/water.visible\nsel 0\ntap " + kClam + "/cl_1\nstate\nget " +
-                     kClam + ".frame\nget " + kClam + "/water.visible\nsel 1\ntap " + kClam + "/cl_1\nget " + kClam +
-                     ".frame\ntick 22\nget " + kClam + ".frame\ntick\nget " + kClam + ".frame\nstate\nget " + kTank +
-                     ".frame\nget " + kClam + "/water.visible\n",
-                 {false, bar({0, 90, 0, 0, 0}), 2, true, 43, 65, 2, bar({0, 0, 0, 0, 0}), 2, true}},
+                 {road(kWater + kEgg + "page2\n"),
+                  ask("get " + kClam + "/water.visible", false),
+                  road("sel 0\ntap " + kClam + "/cl_1\n"),
+                  ask("state", bar({0, 90, 0, 0, 0})),
+                  ask("get " + kClam + ".frame", 2),
+                  ask("get " + kClam + "/water.visible", true),
+                  road("sel 1\ntap " + kClam + "/cl_1\n"),
+                  ask("get " + kClam + ".frame", 43),
+                  road("tick 22\n"),
+                  ask("get " + kClam + ".frame", 65),
+                  road("tick\n"),
+                  ask("get " + kClam + ".frame", 2),
+                  ask("state", bar({0, 0, 0, 0, 0})),
+                  ask("get " + kTank + ".frame", 2),
+                  ask("get " + kClam + "/water.visible", true)}},
         // The rod in the clam: its run empties and hides the bar on frame 31, and
         // three seconds later frame 32 lays the failure over everything.
         Scenario{"RodInTheClamEndsPlay", 29,
-                 kWater + "page2\n" + kRod + "sel 1\ntap " + kClam + "/cl_1\nget " + kClam + ".frame\ntick 25\nget " + kClam +
-                     ".frame\nstate\ntick\nget " + kClam + ".frame\nstate\nget r509/itemframe.visible\ntick 89\nstate\n"
-                     "tick\nget " + kClam + ".frame\nstate\nget r509/adbt.index\ntick 90\nget " + kClam + ".frame\nstate\n",
-                 {5, 30, {{"items", {5, 0, 0, 0, 0}}, {"moveb_tf", true}}, 31,
-                  {{"items", {0, 0, 0, 0, 0}}, {"item_s", -1}, {"moveb_tf", false}, {"overlay", nullptr}}, false,
-                  {{"overlay", nullptr}}, 32, {{"overlay", {{"class", "GameOver"}, {"frame", 2}, {"index", 14}}}}, 13, 32,
-                  {{"overlays", {{{"class", "GameOver"}, {"frame", 11}, {"index", 14}}}}}}},
+                 {road(kWater + "page2\n" + kRod + "sel 1\ntap " + kClam + "/cl_1\n"),
+                  ask("get " + kClam + ".frame", 5),
+                  road("tick 25\n"),
+                  ask("get " + kClam + ".frame", 30),
+                  ask("state", {{"items", {5, 0, 0, 0, 0}}, {"moveb_tf", true}}),
+                  road("tick\n"),
+                  ask("get " + kClam + ".frame", 31),
+                  ask("state", {{"items", {0, 0, 0, 0, 0}}, {"item_s", -1}, {"moveb_tf", false}, {"overlay", nullptr}}),
+                  ask("get r509/itemframe.visible", false),
+                  road("tick 89\n"),
+                  ask("state", {{"overlay", nullptr}}),
+                  road("tick\n"),
+                  ask("get " + kClam + ".frame", 32),
+                  ask("state", {{"overlay", {{"class", "GameOver"}, {"frame", 2}, {"index", 14}}}}),
+                  ask("get r509/adbt.index", 13),
+                  road("tick 90\n"),
+                  ask("get " + kClam + ".frame", 32),
+                  ask("state", {{"overlays", {{{"class", "GameOver"}, {"frame", 11}, {"index", 14}}}}})}},
         // The critter takes nothing with nothing selected; any feed fills in its burrow.
         Scenario{"EveryFeedFillsTheBurrow", 29,
-                 kEgg + "tap " + kCritter + "/cl_1\nget " + kCritter + ".frame\nget r509/st001mc/hole1.visible\nsel 0\ntap " +
-                     kCritter + "/cl_1\nget " + kCritter + ".frame\nget r509/st001mc/hole1.visible\nstate\n",
-                 {1, true, 20, false, bar({0, 0, 0, 0, 0})}}),
+                 {road(kEgg + "tap " + kCritter + "/cl_1\n"),
+                  ask("get " + kCritter + ".frame", 1),
+                  ask("get r509/st001mc/hole1.visible", true),
+                  road("sel 0\ntap " + kCritter + "/cl_1\n"),
+                  ask("get " + kCritter + ".frame", 20),
+                  ask("get r509/st001mc/hole1.visible", false),
+                  ask("state", bar({0, 0, 0, 0, 0}))}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // --- stage 30 --------------------------------------------------------------------
@@ -108,45 +162,87 @@ INSTANTIATE_TEST_SUITE_P(
         // Each game takes one controller; game2 does not start before game1 is
         // finished, and each game rests between its two goes on frame 13.
         Scenario{"Game2WaitsForGame1", 30,
-                 kControllers + "page2\n" + plug(2, 1) + "state\nget " + game(2) + ".frame\ntap " + game(2) +
-                     "/cl_2\nget " + game(2) + ".frame\n" + plug(1, 0) + "tap " + game(1) + "/cl_2\nget " + game(1) +
-                     ".frame\ntick 9\nget " + game(1) + ".frame\ntick 5\nget " + game(1) + ".frame\ntap " + game(1) +
-                     "/cl_3\ntick 9\nget " + game(1) + ".game_flg\ntick\nget " + game(1) + ".frame\nget " + game(1) +
-                     ".game_flg\nget " + game(2) + ".game_flg\ntap " + game(2) + "/cl_2\nget " + game(2) + ".frame\nstate\n",
-                 {bar({92, 0, 92, 0, 0}), 3, 3, 4, 13, 13, false, 24, true, false, 4, bar({0, 0, 92, 0, 0})}},
+                 {road(kControllers + "page2\n" + plug(2, 1)),
+                  ask("state", bar({92, 0, 92, 0, 0})),
+                  ask("get " + game(2) + ".frame", 3),
+                  road("tap " + game(2) + "/cl_2\n"),
+                  ask("get " + game(2) + ".frame", 3),
+                  road(plug(1, 0) + "tap " + game(1) + "/cl_2\n"),
+                  ask("get " + game(1) + ".frame", 4),
+                  road("tick 9\n"),
+                  ask("get " + game(1) + ".frame", 13),
+                  road("tick 5\n"),
+                  ask("get " + game(1) + ".frame", 13),
+                  road("tap " + game(1) + "/cl_3\ntick 9\n"),
+                  ask("get " + game(1) + ".game_flg", false),
+                  road("tick\n"),
+                  ask("get " + game(1) + ".frame", 24),
+                  ask("get " + game(1) + ".game_flg", true),
+                  ask("get " + game(2) + ".game_flg", false),
+                  road("tap " + game(2) + "/cl_2\n"),
+                  ask("get " + game(2) + ".frame", 4),
+                  ask("state", bar({0, 0, 92, 0, 0}))}},
         // Until game2 is finished each press on game3 turns the choice on, also
         // while game2 is still playing; the prize counter waits on its frame 1.
         Scenario{"Game3ChoiceCyclesUntilGame2IsFinished", 30,
-                 kReady + "get " + game(3) + ".item_flg\ntap " + game(3) + "/cl_2\nget " + game(3) + ".frame\nget " +
-                     game(3) + ".item_flg\ntap " + game(3) + "/cl_4\nget " + game(3) + ".frame\nget " + game(3) +
-                     ".item_flg\ntap " + game(3) + "/cl_5\nget " + game(3) + ".frame\nget " + game(3) + ".item_flg\n" +
-                     plug(2, 1) + "tap " + game(2) + "/cl_2\ntick 5\ntap " + game(3) + "/cl_2\nget " + game(3) +
-                     ".frame\ntick 4\ntap " + game(2) + "/cl_3\ntick 9\ntap " + game(3) + "/cl_4\nget " + game(3) +
-                     ".frame\nget " + game(2) + ".frame\nget " + kMc + "item1.frame\n",
-                 {"none", 25, "gumi", 26, "strawberry", 3, "none", 25, 26, 23, 1}},
+                 {road(kReady),
+                  ask("get " + game(3) + ".item_flg", "none"),
+                  road("tap " + game(3) + "/cl_2\n"),
+                  ask("get " + game(3) + ".frame", 25),
+                  ask("get " + game(3) + ".item_flg", "gumi"),
+                  road("tap " + game(3) + "/cl_4\n"),
+                  ask("get " + game(3) + ".frame", 26),
+                  ask("get " + game(3) + ".item_flg", "strawberry"),
+                  road("tap " + game(3) + "/cl_5\n"),
+                  ask("get " + game(3) + ".frame", 3),
+                  ask("get " + game(3) + ".item_flg", "none"),
+                  road(plug(2, 1) + "tap " + game(2) + "/cl_2\ntick 5\ntap " + game(3) + "/cl_2\n"),
+                  ask("get " + game(3) + ".frame", 25),
+                  road("tick 4\ntap " + game(2) + "/cl_3\ntick 9\ntap " + game(3) + "/cl_4\n"),
+                  ask("get " + game(3) + ".frame", 26),
+                  ask("get " + game(2) + ".frame", 23),
+                  ask("get " + kMc + "item1.frame", 1)}},
         // A press on game3's frame 3 once game2 is finished starts it with no
         // prize chosen: the mouse.
         Scenario{"NoChoiceWinsTheMouse", 30,
-                 kReady + plug(2, 1) + playThrough(2) + "tap " + game(3) + "/cl_2\nget " + game(3) + ".frame\nget " +
-                     game(3) + "/gumi1.visible\nget " + game(3) + "/strawberry1.visible\ntick 9\ntap " + game(3) +
-                     "/cl_3\ntick 9\nget " + kMc + "item1.frame\ntick\nget " + game(3) + ".game_flg\nget " + kMc +
-                     "item1.frame\npage1\nevents\ntap " + kMc + "item1/cl_1\nevents\nstate\nget " + kMc + "item1.frame\n",
-                 {4, false, false, 1, true, 2, kAny, itemSounds(1), bar({44, 0, 0, 0, 0}), 5}},
+                 {road(kReady + plug(2, 1) + playThrough(2) + "tap " + game(3) + "/cl_2\n"),
+                  ask("get " + game(3) + ".frame", 4),
+                  ask("get " + game(3) + "/gumi1.visible", false),
+                  ask("get " + game(3) + "/strawberry1.visible", false),
+                  road("tick 9\ntap " + game(3) + "/cl_3\ntick 9\n"),
+                  ask("get " + kMc + "item1.frame", 1),
+                  road("tick\n"),
+                  ask("get " + game(3) + ".game_flg", true),
+                  ask("get " + kMc + "item1.frame", 2),
+                  road("page1\n"),
+                  ask("events", kAny),
+                  road("tap " + kMc + "item1/cl_1\n"),
+                  ask("events", itemSounds(1)),
+                  ask("state", bar({44, 0, 0, 0, 0})),
+                  ask("get " + kMc + "item1.frame", 5)}},
         // The gummy chosen when game2 finishes: the prize pictures show it from
         // frame 4 on, and the counter offers the mouldy gummy.
         Scenario{"GummyChosenWinsTheMouldyGummy", 30,
-                 kReady + "tap " + game(3) + "/cl_2\n" + plug(2, 1) + playThrough(2) + "tap " + game(3) + "/cl_4\nget " +
-                     game(3) + ".frame\nget " + game(3) + "/gumi1.visible\nget " + game(3) + "/strawberry1.visible\n" +
-                     "tick 9\ntap " + game(3) + "/cl_3\ntick 10\nget " + kMc + "item1.frame\npage1\ntap " + kMc +
-                     "item1/cl_2\nstate\n",
-                 {4, true, false, 3, bar({75, 0, 0, 0, 0})}},
+                 {road(kReady + "tap " + game(3) + "/cl_2\n" + plug(2, 1) + playThrough(2) + "tap " + game(3) + "/cl_4\n"),
+                  ask("get " + game(3) + ".frame", 4),
+                  ask("get " + game(3) + "/gumi1.visible", true),
+                  ask("get " + game(3) + "/strawberry1.visible", false),
+                  road("tick 9\ntap " + game(3) + "/cl_3\ntick 10\n"),
+                  ask("get " + kMc + "item1.frame", 3),
+                  road("page1\ntap " + kMc + "item1/cl_2\n"),
+                  ask("state", bar({75, 0, 0, 0, 0}))}},
         // The winning order: the strawberry chosen while game2 still plays on.
         Scenario{"StrawberryChosenWinsTheTastyStrawberry", 30,
-                 kReady + "tap " + game(3) + "/cl_2\ntap " + game(3) + "/cl_4\n" + plug(2, 1) + playThrough(2) + "tap " +
-                     game(3) + "/cl_5\nget " + game(3) + ".frame\nget " + game(3) + ".item_flg\ntick 5\nget " + game(3) +
-                     "/gumi1.visible\nget " + game(3) + "/strawberry1.visible\ntick 4\ntap " + game(3) +
-                     "/cl_3\ntick 10\nget " + kMc + "item1.frame\npage1\ntap " + kMc + "item1/cl_3\nstate\n",
-                 {4, "strawberry", false, true, 4, bar({74, 0, 0, 0, 0})}}),
+                 {road(kReady + "tap " + game(3) + "/cl_2\ntap " + game(3) + "/cl_4\n" + plug(2, 1) + playThrough(2) + "tap " + game(3) + "/cl_5\n"),
+                  ask("get " + game(3) + ".frame", 4),
+                  ask("get " + game(3) + ".item_flg", "strawberry"),
+                  road("tick 5\n"),
+                  ask("get " + game(3) + "/gumi1.visible", false),
+                  ask("get " + game(3) + "/strawberry1.visible", true),
+                  road("tick 4\ntap " + game(3) + "/cl_3\ntick 10\n"),
+                  ask("get " + kMc + "item1.frame", 4),
+                  road("page1\ntap " + kMc + "item1/cl_3\n"),
+                  ask("state", bar({74, 0, 0, 0, 0}))}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -47,24 +47,64 @@ int itemGets(const nlohmann::json& events) {
 }
 
 const nlohmann::json kAny = {{"any", true}};
+const nlohmann::json kBelowNext = {{"below_next", true}};
+const nlohmann::json kAboveNext = {{"above_next", true}};
+
+nlohmann::json lengthIs(std::size_t n) { return {{"length_is", n}}; }
 
 nlohmann::json itemSounds(int n) { return {{"item_gets", n}}; }
 
 nlohmann::json bar(std::vector<int> slots, int selected) { return {{"items", slots}, {"item_s", selected}}; }
 
+namespace {
+// `next`: the answer after this one, for kBelowNext.
+void expectAnswer(const nlohmann::json& want, const nlohmann::json& got, const nlohmann::json& next,
+                  const std::string& what) {
+    if (want == kAny) return;
+    if (want == kBelowNext) {
+        EXPECT_TRUE(got.is_number() && next.is_number() && got < next) << what << ": " << got << " not below " << next;
+    } else if (want == kAboveNext) {
+        EXPECT_TRUE(got.is_number() && next.is_number() && got > next) << what << ": " << got << " not above " << next;
+    } else if (want.is_object() && want.contains("length_is")) {
+        EXPECT_EQ(got.size(), want["length_is"].get<std::size_t>()) << what << ": " << got;
+    } else if (want.is_object() && want.contains("item_gets")) {
+        EXPECT_EQ(itemGets(got), want["item_gets"]) << what << ": " << got;
+    } else if (want.is_object() && got.is_object()) {
+        for (const auto& [key, value] : want.items()) {
+            if (got.contains(key)) expectAnswer(value, got[key], next, what + ", " + key);
+            else ADD_FAILURE() << what << ": no " << key << " in " << got;
+        }
+    } else {
+        EXPECT_EQ(got, want) << what;
+    }
+}
+}  // namespace
+
 void expectAnswers(const std::vector<nlohmann::json>& want, const std::vector<nlohmann::json>& got) {
     ASSERT_EQ(got.size(), want.size()) << nlohmann::json(got).dump();
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        const nlohmann::json& w = want[i];
-        if (w == kAny) continue;
-        if (w.is_object() && w.contains("item_gets")) {
-            EXPECT_EQ(itemGets(got[i]), w["item_gets"]) << "answer " << i << ": " << got[i];
-        } else if (w.is_object()) {
-            for (const auto& [key, value] : w.items()) EXPECT_EQ(got[i][key], value) << "answer " << i << ", " << key;
-        } else {
-            EXPECT_EQ(got[i], w) << "answer " << i;
-        }
+    for (std::size_t i = 0; i < got.size(); ++i)
+        expectAnswer(want[i], got[i], i + 1 < got.size() ? got[i + 1] : nlohmann::json(), "answer " + std::to_string(i));
+}
+
+Step road(std::string commands) { return {std::move(commands), false, nullptr}; }
+
+Step ask(std::string query, nlohmann::json answer) { return {std::move(query) + "\n", true, std::move(answer)}; }
+
+void playScenario(const StageScenario& c) {
+    std::string steps;
+    std::vector<nlohmann::json> want;
+    std::vector<std::string> queries;
+    for (const Step& s : c.steps) {
+        steps += s.commands;
+        if (!s.asks) continue;
+        want.push_back(s.answer);
+        queries.push_back(s.commands.substr(0, s.commands.size() - 1));
     }
+    const std::vector<nlohmann::json> got = playStage(c.stage, steps);
+    ASSERT_EQ(got.size(), want.size()) << nlohmann::json(got).dump();
+    for (std::size_t i = 0; i < got.size(); ++i)
+        expectAnswer(want[i], got[i], i + 1 < got.size() ? got[i + 1] : nlohmann::json(),
+                     "answer " + std::to_string(i) + " (" + queries[i] + ")");
 }
 
 }  // namespace hc::test

@@ -19,21 +19,40 @@ std::vector<nlohmann::json> playStage(int stage, const std::string& steps);
 int itemGets(const nlohmann::json& events);
 
 // A scenario's expected answers, one for each query: kAny takes any answer (an
-// `events` that only clears the log); itemSounds(n) counts the item sounds of
-// an `events` answer; bar(...) and any other object name the keys of a `state`
-// answer that matter; anything else must equal the answer.
+// `events` that only clears the log); kBelowNext and kAboveNext a number below
+// or above the next answer (an overlay's index against another child's);
+// itemSounds(n) counts the item sounds of an `events` answer; lengthIs(n) the
+// entries of a list (or keys of an object); an
+// object (bar(...) and the like) names only the keys that matter, at any
+// depth; anything else must equal the answer.
 extern const nlohmann::json kAny;
+extern const nlohmann::json kBelowNext;
+extern const nlohmann::json kAboveNext;
 nlohmann::json itemSounds(int n);
+nlohmann::json lengthIs(std::size_t n);
 nlohmann::json bar(std::vector<int> slots, int selected = -1);
 void expectAnswers(const std::vector<nlohmann::json>& want, const std::vector<nlohmann::json>& got);
 
-// One short scenario of a stage table: the steps and the answers they must give.
+// One step of a stage scenario: commands in the stage-script shorthand and,
+// for a query, the answer it must give (in the forms expectAnswers reads).
+struct Step {
+    std::string commands;
+    bool asks = false;
+    nlohmann::json answer;
+};
+// Commands that answer nothing; each of their taps must reach what it aims at.
+Step road(std::string commands);
+// One query and the answer it must give.
+Step ask(std::string query, nlohmann::json answer);
+
+// One short scenario of a stage table: each step with its answer.
 struct StageScenario {
     const char* label;
     int stage;
-    std::string steps;
-    std::vector<nlohmann::json> answers;
+    std::vector<Step> steps;
 };
 inline void PrintTo(const StageScenario& c, std::ostream* os) { *os << c.label; }
+// Plays the scenario in its stage and checks every answer, naming its query.
+void playScenario(const StageScenario& c);
 
 }  // namespace hc::test
