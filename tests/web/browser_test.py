@@ -60,10 +60,10 @@ def check(ok, what):
 
 
 def project_server():
-    spec = importlib.util.spec_from_file_location(
+    script = importlib.util.spec_from_file_location(
         'serve', os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts', 'serve.py'))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = importlib.util.module_from_spec(script)
+    script.loader.exec_module(module)
     return module.Handler
 
 
