@@ -23,7 +23,6 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-namespace {
 std::string readAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
@@ -39,7 +38,6 @@ std::string quote(const std::string& s) {
     }
     return out + "'";
 }
-}  // namespace
 
 HeadlessResult runHeadless(const std::string& script, const std::vector<std::string>& args) {
     TempDir io;

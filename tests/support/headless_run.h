@@ -31,6 +31,11 @@ private:
     std::filesystem::path path_;
 };
 
+// A file's whole content ("" when it cannot be read).
+std::string readAll(const std::filesystem::path& p);
+// `s` as one word for sh, whatever it holds.
+std::string quote(const std::string& s);
+
 // `args` come after --headless; the script is fed on standard input.
 HeadlessResult runHeadless(const std::string& script, const std::vector<std::string>& args = {});
 
