@@ -375,11 +375,14 @@ var HcCanvasLibrary = {
       }
       var s = HCC.box.scale, a = f[i + 2], b = f[i + 3], c = f[i + 4], d = f[i + 5];
       var tx = f[i + 6], ty = f[i + 7];
-      var xs = [a * lx0 + c * ly0, a * lx1 + c * ly0, a * lx0 + c * ly1, a * lx1 + c * ly1];
-      var ys = [b * lx0 + d * ly0, b * lx1 + d * ly0, b * lx0 + d * ly1, b * lx1 + d * ly1];
+      // The corners' reach along each axis is the sum of each term's own.
+      var ax0 = Math.min(a * lx0, a * lx1), ax1 = Math.max(a * lx0, a * lx1);
+      var cy0 = Math.min(c * ly0, c * ly1), cy1 = Math.max(c * ly0, c * ly1);
+      var bx0 = Math.min(b * lx0, b * lx1), bx1 = Math.max(b * lx0, b * lx1);
+      var dy0 = Math.min(d * ly0, d * ly1), dy1 = Math.max(d * ly0, d * ly1);
       // Two pixels more each way: anti-aliased edges and whole-pixel rounding.
-      var x0 = Math.floor(s * (tx + Math.min.apply(null, xs))) - 2, x1 = Math.ceil(s * (tx + Math.max.apply(null, xs))) + 2;
-      var y0 = Math.floor(s * (ty + Math.min.apply(null, ys))) - 2, y1 = Math.ceil(s * (ty + Math.max.apply(null, ys))) + 2;
+      var x0 = Math.floor(s * (tx + ax0 + cy0)) - 2, x1 = Math.ceil(s * (tx + ax1 + cy1)) + 2;
+      var y0 = Math.floor(s * (ty + bx0 + dy0)) - 2, y1 = Math.ceil(s * (ty + bx1 + dy1)) + 2;
       x0 = Math.max(0, x0); y0 = Math.max(0, y0);
       x1 = Math.min(HCC.width, x1); y1 = Math.min(HCC.height, y1);
       return x1 > x0 && y1 > y0 ? [x0, y0, x1, y1] : null;
