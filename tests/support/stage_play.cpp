@@ -45,6 +45,13 @@ bool prints(const std::string& line) {
            word == "events";
 }
 
+int itemGets(const nlohmann::json& events) {
+    int n = 0;
+    for (const nlohmann::json& e : events)
+        if (e.value("sound", "") == "ItemGet") ++n;
+    return n;
+}
+
 bool holds(const nlohmann::json& dump, const std::string& cls) {
     if (!dump.is_object()) return false;
     if (dump.value("class", "") == cls) return true;
@@ -85,45 +92,6 @@ void expectAnswer(const nlohmann::json& want, const nlohmann::json& got, const n
         EXPECT_EQ(got, want) << what;
     }
 }
-
-}  // namespace
-
-int itemGets(const nlohmann::json& events) {
-    int n = 0;
-    for (const nlohmann::json& e : events)
-        if (e.value("sound", "") == "ItemGet") ++n;
-    return n;
-}
-
-std::vector<nlohmann::json> playStage(int stage, const std::string& steps) {
-    TempDir data;
-    std::ofstream(data.path() / "r509save.txt") << "clear_stage=29\n";
-    const std::string script =
-        std::string(kToSelect) + "tick\ntap r509/n_" + std::to_string(stage) + "\ntick\n" + expandSteps(steps);
-    HeadlessResult r = runHeadless(script, {"--data-dir", data.str()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::vector<nlohmann::json> answers;
-    for (const nlohmann::json& l : r.lines) {
-        if (l.is_object() && l.contains("tap")) {
-            if (!l["tap"].is_string()) continue;
-            const std::string aimed = l["tap"].get<std::string>();
-            EXPECT_TRUE(l["hit"].is_string() && lastStep(l["hit"].get<std::string>()) == lastStep(aimed))
-                << "tap " << aimed << " hit " << l["hit"].dump();
-            continue;
-        }
-        answers.push_back(l);
-    }
-    return answers;
-}
-
-void expectAnswers(const std::vector<nlohmann::json>& want, const std::vector<nlohmann::json>& got) {
-    ASSERT_EQ(got.size(), want.size()) << nlohmann::json(got).dump();
-    for (std::size_t i = 0; i < got.size(); ++i)
-        expectAnswer(want[i], got[i], i + 1 < got.size() ? got[i + 1] : nlohmann::json(), nullptr,
-                     "answer " + std::to_string(i));
-}
-
-namespace {
 
 // One line the run prints: a tap of a road, or the answer of an asked step.
 struct Printed {

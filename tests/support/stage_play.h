@@ -11,14 +11,6 @@
 
 namespace hc::test {
 
-// Plays `steps` (the stage-script shorthand of expandSteps) in stage n with
-// every stage unlocked, and returns the answers of the queries, the tap lines
-// left out. Every tap of a path must reach what it aims at.
-std::vector<nlohmann::json> playStage(int stage, const std::string& steps);
-
-// How many item sounds a list of `events` holds.
-int itemGets(const nlohmann::json& events);
-
 // A scenario's expected answers, one for each query: kAny takes any answer (an
 // `events` that only clears the log); kBelowNext and kAboveNext a number below
 // or above the next answer (an overlay's index against another child's);
@@ -38,7 +30,6 @@ nlohmann::json itemSounds(int n);
 nlohmann::json lengthIs(std::size_t n);
 nlohmann::json holdsClass(const std::string& name, bool yes = true);
 nlohmann::json bar(std::vector<int> slots, int selected = -1);
-void expectAnswers(const std::vector<nlohmann::json>& want, const std::vector<nlohmann::json>& got);
 
 // One step of a stage scenario: commands in the stage-script shorthand of
 // expandSteps and, for a query, the answer it must give.
