@@ -163,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
     scenarioName);
 
 const std::string kPod = kMc + "/pod";
+
 INSTANTIATE_TEST_SUITE_P(
     Stage24, Stages23To24,
     ::testing::Values(

@@ -80,9 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
                       egg("BothTreesSixFive", true, true, 6, 5, 2)),
     scenarioName);
 
-// A tree's light shows only at the switch's press into night, and only for
-// a tree that holds its firefly; opening a curtain by day clears the dark and
-// every light. Every press of the switch chimes, though it gives nothing.
 const std::string kLight1 = "get " + kM + "lights1.visible", kLight2 = "get " + kM + "lights2.visible",
                   kShadow = "get " + kM + "shadow1.visible";
 
@@ -108,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                        road("tap " + kM + "snake2/cl_0\n"),
                        ask("get " + kM + "snake2.num_flg", 1),
                        ask("get " + kM + "snake1.num_flg", 0)}},  // the snakes count apart
+        // A tree's light shows only at the switch's press into night, and only
+        // for a tree that holds its firefly; opening a curtain by day clears the
+        // dark and every light. Every press of the switch chimes, though it
+        // gives nothing.
         StageScenario{"TheLightsShowOnlyInTheDarkOfTheSwitch", 25,
                       {ask(kLight1, false),  // the container hides the lights
                        ask(kShadow, true),   // the room starts in the dark

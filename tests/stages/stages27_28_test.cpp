@@ -37,10 +37,6 @@ INSTANTIATE_TEST_SUITE_P(
                       strike("StumpTwice", "sel 0\ntap " + kTree + "/cl_1_a\ntap " + kTree + "/cl_4\n", 42)),
     scenarioName);
 
-// The stroke at the trunk: two pushes fell the tree over page 1. The critter
-// is hidden at frame 11, shown again with the page turn at 15, hidden under
-// the crown at 23; three seconds after frame 39 the failure lies over
-// everything, with the axe still in the bar and the arrows shown.
 const std::string kChara27 = "get r509/st001mc/chara1.visible";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                        ask("events", itemSounds(1)),
                        ask("state", bar({10, 86, 0, 0, 0}, 0)),  // the axe stays selected
                        ask("get " + kTree + ".frame", 60)}},
+        // The stroke at the trunk: two pushes fell the tree over page 1. The
+        // critter is hidden at frame 11, shown again with the page turn at 15,
+        // hidden under the crown at 23; three seconds after frame 39 the failure
+        // lies over everything, with the axe still in the bar and the arrows shown.
         StageScenario{"TheFelledTreeEndsPlayWithTheBarStillInHand", 27,
                       {road(kAxe + "sel 0\ntap " + kTree + "/cl_1_b\ntap " + kTree + "/cl_2\ntap " + kTree + "/cl_3\n"),
                        ask("get " + kTree + ".frame", 5),
@@ -160,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     scenarioName);
 
 const std::string kChara28 = "get %st028_501.frame";
+
 INSTANTIATE_TEST_SUITE_P(
     Stage28, Stages27To28,
     ::testing::Values(
