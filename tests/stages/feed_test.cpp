@@ -3,28 +3,10 @@
 // last frame brings its overlay. A new stage adds its rows here.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <ostream>
-
-#include "tests/support/headless_run.h"
+#include "tests/support/stage_play.h"
 
 namespace hc::test {
 namespace {
-
-using nlohmann::json;
-
-struct FeedCase {
-    const char* label;
-    int stage;
-    std::string road;  // from the stage's first view to the item in `slot`
-    int slot;
-    const char* chara;
-    int first, last;  // the reaction frames; every frame before the last is timed
-    double delay;     // seconds per timed frame
-    const char* overlay;
-};
-
-void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.label; }
 
 // The roads, in the stage-script shorthand (`%`, `sel N`, `page1`, `page2`).
 const std::string kBananas = "tap %st001_01_124/cl_1\ntap %st001_01_124/cl_2_1\ntap %st001_01_124/cl_2_2\n";
@@ -183,157 +165,145 @@ const std::string kGummy30 = kArcade30 + "tap r509/st001mc/game3/cl_2\n" + kGame
 const std::string kStrawberry30 = kArcade30 + "tap r509/st001mc/game3/cl_2\ntap r509/st001mc/game3/cl_4\n" + kGame2Done30 +
                                   prize30("cl_5", "cl_3");
 
-class Feeds : public ::testing::TestWithParam<FeedCase> {};
+class Feeds : public ::testing::TestWithParam<StageScenario> {};
 
-TEST_P(Feeds, EmptyTheBarAtOnceThenStepOnEachDelayToTheOverlay) {
-    const FeedCase& c = GetParam();
-    const std::string ch = std::string("%") + c.chara;
-    const int ticks = static_cast<int>(c.delay * 30 + 0.5);
-    std::string steps = c.road + "sel " + std::to_string(c.slot) + "\ntap " + ch + "/cl_1\nstate\nget " + ch + ".frame\n";
-    for (int f = c.first; f < c.last; ++f)
-        steps += "tick " + std::to_string(ticks - 1) + "\nstate\nget " + ch + ".frame\ntick\nget " + ch + ".frame\n";
-    steps += "state\ntick 60\nget " + ch + ".frame\n";
+TEST_P(Feeds, EmptyTheBarAtOnceThenStepOnEachDelayToTheOverlay) { playScenario(GetParam()); }
 
-    TempDir data;
-    std::ofstream(data.path() / "r509save.txt") << "clear_stage=29\n";
-    const auto r = runHeadless(std::string(kToSelect) + "tick\ntap r509/n_" + std::to_string(c.stage) + "\ntick\n" +
-                                   expandSteps(steps),
-                               {"--data-dir", data.str(), "--seed", "1"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<json> a;
-    for (const json& l : r.lines) {
-        if (l.contains("hit")) EXPECT_FALSE(l["hit"].is_null()) << l;
-        else a.push_back(l);
-    }
-    const std::size_t timed = static_cast<std::size_t>(c.last - c.first);
-    ASSERT_EQ(a.size(), 2 + 3 * timed + 2) << r.out;
-
-    // Before any frame is drawn: the bar empty, nothing selected, the arrows gone.
-    EXPECT_EQ(a[0]["items"], json::array({0, 0, 0, 0, 0}));
-    EXPECT_EQ(a[0]["item_s"], -1);
-    EXPECT_EQ(a[0]["moveb_tf"], false);
-    EXPECT_TRUE(a[0]["overlay"].is_null());
-    EXPECT_EQ(a[1], c.first);
-    for (std::size_t i = 0; i < timed; ++i) {
-        const int frame = c.first + static_cast<int>(i);
-        EXPECT_TRUE(a[2 + 3 * i]["overlay"].is_null()) << "frame " << frame;
-        EXPECT_EQ(a[3 + 3 * i], frame) << "one display frame before the delay ends";
-        EXPECT_EQ(a[4 + 3 * i], frame + 1) << "when the delay ends";
-    }
-    EXPECT_EQ(a[2 + 3 * timed]["overlay"]["class"], c.overlay);
-    EXPECT_EQ(a[3 + 3 * timed], c.last) << "a last frame rests";
+// The item of `slot`, brought by `way` from the stage's first view, fed to
+// `chara`: its reaction frames run from `first` to `last`, every one before the
+// last timed at `delay` seconds, and the last brings `overlay`.
+StageScenario feed(const char* label, int stage, const std::string& way, int slot, const char* chara, int first,
+                   int last, double delay, const char* overlay) {
+    const std::string frame = std::string("get %") + chara + ".frame";
+    const int ticks = static_cast<int>(delay * 30 + 0.5);
+    std::vector<Step> steps{
+        road(way + "sel " + std::to_string(slot) + "\ntap %" + chara + "/cl_1\n"),
+        // before any frame is drawn: the bar empty, nothing selected, the arrows gone
+        ask("state", {{"items", {0, 0, 0, 0, 0}}, {"item_s", -1}, {"moveb_tf", false}, {"overlay", nullptr}}),
+        ask(frame, first)};
+    for (int f = first; f < last; ++f)
+        for (Step s : {road("tick " + std::to_string(ticks - 1) + "\n"),
+                       ask("state", {{"overlay", nullptr}}),
+                       ask(frame, f),  // one display frame before the delay ends
+                       road("tick\n"),
+                       ask(frame, f + 1)})  // when the delay ends
+            steps.push_back(s);
+    steps.push_back(ask("state", {{"overlay", {{"class", overlay}}}}));
+    steps.push_back(road("tick 60\n"));
+    steps.push_back(ask(frame, last));  // a last frame rests
+    return {label, stage, steps};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stages, Feeds,
     ::testing::Values(
-        FeedCase{"S1FreshBanana", 1, kBananas, 1, "st001_03_125", 6, 8, 2, "GameClear"},
-        FeedCase{"S1RottenBanana", 1, kBananas, 0, "st001_03_125", 2, 4, 2, "GameOver"},
-        FeedCase{"S2Apple", 2, kApple, 1, "st002_03_137", 5, 7, 2, "GameClear"},
-        FeedCase{"S2Hammer", 2, kHammer, 0, "st002_03_137", 2, 4, 2, "GameOver"},
-        FeedCase{"S3Fruit", 3, kWatered + "tap %st003_02_140/cl_2\n", 1, "st003_03_141", 5, 7, 2, "GameClear"},
-        FeedCase{"S3Water", 3, kWatered, 0, "st003_03_141", 2, 4, 2, "GameOver"},
-        FeedCase{"S4Grapes", 4, kGrapes + "page1\n", 0, "st004_03_151", 5, 7, 3, "GameClear"},
-        FeedCase{"S4Bird", 4, kBird + "page1\n", 0, "st004_03_151", 2, 4, 3, "GameOver"},
-        FeedCase{"S4Stool", 4, kStool, 0, "st004_03_151", 8, 10, 3, "GameOver"},
-        FeedCase{"S5Strawberry", 5, kStrawberry + "page1\n", 1, "st005_03_chara_182", 5, 7, 3, "GameClear"},
-        FeedCase{"S5Axe", 5, kAxe, 0, "st005_03_chara_182", 2, 4, 3, "GameOver"},
-        FeedCase{"S5Squirrel", 5, kLogOpen + "page1\n", 1, "st005_03_chara_182", 8, 10, 3, "GameOver"},
-        FeedCase{"S5Lasso", 5, kLogOpen + "page1\n", 2, "st005_03_chara_182", 11, 13, 3, "GameOver"},
-        FeedCase{"S6IceCream", 6, kIceCream, 0, "st006_chara_189", 5, 7, 3, "GameClear"},
-        FeedCase{"S7Cherries", 7, kCherries, 0, "st007_chara_203", 5, 7, 3, "GameClear"},
-        FeedCase{"S7MuddyWater", 7, kMuddy, 0, "st007_chara_203", 2, 4, 3, "GameOver"},
-        FeedCase{"S7Stone", 7, kStone, 0, "st007_chara_203", 8, 10, 3, "GameOver"},
-        FeedCase{"S8BambooShoot", 8, kShoot, 1, "st008_chara_208", 5, 7, 3, "GameClear"},
-        FeedCase{"S8RustyMachete", 8, kRusty, 0, "st008_chara_208", 11, 13, 3, "GameOver"},
-        FeedCase{"S8SharpMacheteAfterTheBamboo", 8, kShoot, 0, "st008_chara_208", 11, 13, 3, "GameOver"},
-        FeedCase{"S9Melon", 9, kMelon, 0, "st009_chara_215", 5, 7, 3, "GameClear"},
-        FeedCase{"S9Grass", 9, kGrass, 0, "st009_chara_215", 2, 4, 3, "GameOver"},
-        FeedCase{"S9SmallSun", 9, kSun, 0, "st009_chara_215", 8, 10, 3, "GameOver"},
-        FeedCase{"S10Soup", 10, kSoup, 0, "st010_chara_222", 5, 7, 3, "GameClear"},
-        FeedCase{"S10ChiliColdStove", 10, kChili, 0, "st010_chara_222", 2, 4, 3, "GameOver"},
-        FeedCase{"S10Firewood", 10, kFirewood, 0, "st010_chara_222", 12, 14, 3, "GameOver"},
-        FeedCase{"S11BrightApple", 11, kBrightApple, 0, "st011_chara_232", 5, 7, 3, "GameClear"},
-        FeedCase{"S11GreyApple", 11, kGreyApple, 0, "st011_chara_232", 2, 4, 3, "GameOver"},
-        FeedCase{"S11Pencil", 11, kPencil, 0, "st011_chara_232", 8, 10, 3, "GameOver"},
-        FeedCase{"S11ColouredPencils", 11, kColouredPencils, 0, "st011_chara_232", 8, 10, 3, "GameOver"},
-        FeedCase{"S12Fruit", 12, kFruit, 0, "st012_chara_244", 5, 7, 3, "GameClear"},
-        FeedCase{"S12DirtyFruit", 12, kDirtyFruit, 0, "st012_chara_244", 2, 4, 3, "GameOver"},
-        FeedCase{"S12LivelyBird", 12, kLively + "page1\n", 0, "st012_chara_244", 8, 10, 3, "GameOver"},
-        FeedCase{"S12TiredBird", 12, kHutch, 0, "st012_chara_244", 8, 10, 3, "GameOver"},
-        FeedCase{"S12Basket", 12, kHutch, 1, "st012_chara_244", 11, 13, 3, "GameOver"},
-        FeedCase{"S13Pepper", 13, kPepper, 0, "st013_chara_248", 5, 7, 3, "GameClear"},
-        FeedCase{"S13RottenPumpkin", 13, kPumpkins + "page1\n", 0, "st013_chara_248", 2, 4, 3, "GameOver"},
-        FeedCase{"S14BurntPotato", 14, kBurntPotato, 1, "st014_262", 2, 4, 3, "GameOver"},
-        FeedCase{"S14BakedPotato", 14, kBakedPotato, 1, "st014_262", 5, 7, 3, "GameClear"},
-        FeedCase{"S14Ice", 14, kIce, 1, "st014_262", 8, 10, 3, "GameOver"},
-        FeedCase{"S14Chisel", 14, kChisel, 0, "st014_262", 11, 13, 3, "GameOver"},
-        FeedCase{"S15DirtyCheese", 15, kDirtyCheese, 1, "st015_278", 2, 4, 3, "GameOver"},
-        FeedCase{"S15Cheese", 15, kCheese, 1, "st015_278", 5, 7, 3, "GameClear"},
-        FeedCase{"S15RottenCheese", 15, kRottenCheese + "page1\n", 1, "st015_278", 2, 4, 3, "GameOver"},
-        FeedCase{"S15RottenDirtyCheese", 15, kRottenCheese + "sel 1\ntap %st015_276/cl_1\npage1\n", 1, "st015_278", 8, 10, 3,
-                 "GameOver"},
-        FeedCase{"S15Mouse", 15, kMouse, 1, "st015_278", 11, 13, 3, "GameOver"},
-        FeedCase{"S15SmallHammer", 15, kSmallHammer, 0, "st015_278", 14, 16, 3, "GameOver"},
-        FeedCase{"S16Pear", 16, kPear, 1, "st016_291", 5, 7, 3, "GameClear"},
-        FeedCase{"S16Drill", 16, kDrill, 0, "st016_291", 11, 13, 3, "GameOver"},
-        FeedCase{"S17MineralWater", 17, kMineralWater, 0, "st017_304", 5, 7, 3, "GameClear"},
-        FeedCase{"S17Ball", 17, kBall + "page1\n", 0, "st017_304", 11, 13, 3, "GameOver"},
-        FeedCase{"S18ThawedBread", 18, kThawedBread, 1, "st018_318", 5, 7, 3, "GameClear"},
-        FeedCase{"S18BurntBread", 18, kBurntBread, 1, "st018_318", 2, 4, 3, "GameOver"},
-        FeedCase{"S18FrozenBread", 18, kFrozenBread, 1, "st018_318", 11, 13, 3, "GameOver"},
-        FeedCase{"S18Mallet", 18, kMallet18, 0, "st018_318", 14, 16, 3, "GameOver"},
-        FeedCase{"S19RedApple", 19, kRedApple, 2, "st019_331", 5, 7, 3, "GameClear"},
-        FeedCase{"S19ColourlessApple", 19, kColourlessApple + "page1\n", 1, "st019_331", 2, 4, 3, "GameOver"},
-        FeedCase{"S19PickHammer", 19, kHammer19, 0, "st019_331", 14, 16, 3, "GameOver"},
-        FeedCase{"S19IronOre", 19, kOre19, 2, "st019_331", 14, 16, 3, "GameOver"},
-        FeedCase{"S19FishingRod", 19, kRod19, 1, "st019_331", 14, 16, 3, "GameOver"},
-        FeedCase{"S20RedShrimp", 20, kRedShrimp, 0, "st020_342", 5, 7, 3, "GameClear"},
-        FeedCase{"S20BlueShrimp", 20, kBlueShrimp, 0, "st020_342", 2, 4, 3, "GameOver"},
-        FeedCase{"S20Extinguisher", 20, kExtinguisher, 0, "st020_342", 14, 16, 3, "GameOver"},
-        FeedCase{"S21CutWatermelon", 21, kCutMelon, 1, "st021_362", 5, 7, 3, "GameClear"},
-        FeedCase{"S21Leaf", 21, kLeaf, 0, "st021_362", 16, 18, 3, "GameOver"},
-        FeedCase{"S22TastyNut", 22, kTastyNut, 1, "st022_383", 5, 7, 3, "GameClear"},
-        FeedCase{"S22RoughDiamond", 22, kRoughDiamond + "page1\n", 1, "st022_383", 17, 19, 3, "GameOver"},
-        FeedCase{"S22PolishedDiamond", 22, kPolishedDiamond + "page1\n", 1, "st022_383", 17, 19, 3, "GameOver"},
-        FeedCase{"S22HardNut", 22, kHardNut, 1, "st022_383", 17, 19, 3, "GameOver"},
-        FeedCase{"S22PickHammer", 22, kPickHammer, 0, "st022_383", 14, 16, 3, "GameOver"},
-        FeedCase{"S23Apple", 23, kApple23, 1, "st023_398", 5, 7, 3, "GameClear"},
-        FeedCase{"S23TastyFruit", 23, kTasty23, 2, "st023_398", 5, 7, 3, "GameClear"},
-        FeedCase{"S23GreenBrush", 23, kBrushes23, 0, "st023_398", 14, 16, 3, "GameOver"},
-        FeedCase{"S23RedBrush", 23, kBrushes23, 1, "st023_398", 14, 16, 3, "GameOver"},
-        FeedCase{"S23OrangeBrush", 23, kBrushes23, 2, "st023_398", 14, 16, 3, "GameOver"},
-        FeedCase{"S23MouldyGummy", 23, kGummy23, 3, "st023_398", 8, 10, 3, "GameOver"},
-        FeedCase{"S23WatermelonLeaf", 23, kLeaf23, 0, "st023_398", 14, 16, 3, "GameOver"},
-        FeedCase{"S24CupNoodles", 24, kNoodles, 1, "st024_417", 5, 7, 3, "GameClear"},
-        FeedCase{"S24MudBall", 24, kMudBall, 1, "st024_417", 14, 16, 3, "GameOver"},
-        FeedCase{"S25ChocolateEgg", 25, kChocolate25, 0, "st025_459", 5, 7, 3, "GameClear"},
-        FeedCase{"S25Eggshell", 25, kEggshell25, 0, "st025_459", 2, 4, 3, "GameOver"},
-        FeedCase{"S25Firefly", 25, kFirefly25, 0, "st025_459", 11, 13, 3, "GameOver"},
-        FeedCase{"S26GrilledFish", 26, kGrilled26, 1, "st026_473", 5, 7, 3, "GameClear"},
-        FeedCase{"S26RawFish", 26, kFish26, 1, "st026_473", 11, 13, 3, "GameOver"},
-        FeedCase{"S26Sand", 26, kSand26, 0, "st026_473", 14, 16, 3, "GameOver"},
-        FeedCase{"S26Screwdriver", 26, kDriver26, 0, "st026_473", 14, 16, 3, "GameOver"},
-        FeedCase{"S26CharredFish", 26, kCharred26, 1, "st026_473", 2, 4, 3, "GameOver"},
-        FeedCase{"S26Ice", 26, kDriver26 + kIce26, 1, "st026_473", 17, 19, 3, "GameOver"},
-        FeedCase{"S27Mushroom", 27, kMushroom27, 1, "st027_484", 5, 7, 3, "GameClear"},
-        FeedCase{"S27Axe", 27, kAxe27, 0, "st027_484", 14, 16, 3, "GameOver"},
-        FeedCase{"S28Chocolate", 28, kChocolate28 + "page1\n", 1, "st028_501", 5, 7, 3, "GameClear"},
-        FeedCase{"S28MouldyGummy", 28, kGummy28 + "page1\n", 0, "st028_501", 8, 10, 3, "GameOver"},
-        FeedCase{"S28LittleBird", 28, kBird28 + "page1\n", 0, "st028_501", 11, 13, 3, "GameOver"},
-        FeedCase{"S28BackScratcher", 28, kScratcher28 + "page1\n", 0, "st028_501", 14, 16, 3, "GameOver"},
-        FeedCase{"S28Rag", 28, kRag28 + "page1\n", 0, "st028_501", 14, 16, 3, "GameOver"},
-        FeedCase{"S29RawOyster", 29, kOyster29, 0, "st029_517", 5, 7, 3, "GameClear"},
-        FeedCase{"S29RawFish", 29, kFish29, 0, "st029_517", 11, 13, 3, "GameOver"},
-        FeedCase{"S29FishBone", 29, kBone29, 1, "st029_517", 2, 4, 3, "GameOver"},
-        FeedCase{"S29WeekOldWater", 29, kWater29, 0, "st029_517", 14, 16, 3, "GameOver"},
-        FeedCase{"S29FishingRod", 29, kRod29, 0, "st029_517", 17, 19, 3, "GameOver"},
-        FeedCase{"S29SmallDriedEgg", 29, kEgg29, 0, "st029_517", 20, 22, 3, "GameOver"},
-        FeedCase{"S30TastyStrawberry", 30, kStrawberry30, 0, "st030_531", 5, 7, 3, "GameClear"},
-        FeedCase{"S30MouldyGummy", 30, kGummy30, 0, "st030_531", 8, 10, 3, "GameOver"},
-        FeedCase{"S30Mouse", 30, kMouse30, 0, "st030_531", 11, 13, 3, "GameOver"},
-        FeedCase{"S30GameController", 30, kControllers30, 0, "st030_531", 17, 19, 3, "GameOver"}),
-    [](const auto& info) { return std::string(info.param.label); });
+        feed("S1FreshBanana", 1, kBananas, 1, "st001_03_125", 6, 8, 2, "GameClear"),
+        feed("S1RottenBanana", 1, kBananas, 0, "st001_03_125", 2, 4, 2, "GameOver"),
+        feed("S2Apple", 2, kApple, 1, "st002_03_137", 5, 7, 2, "GameClear"),
+        feed("S2Hammer", 2, kHammer, 0, "st002_03_137", 2, 4, 2, "GameOver"),
+        feed("S3Fruit", 3, kWatered + "tap %st003_02_140/cl_2\n", 1, "st003_03_141", 5, 7, 2, "GameClear"),
+        feed("S3Water", 3, kWatered, 0, "st003_03_141", 2, 4, 2, "GameOver"),
+        feed("S4Grapes", 4, kGrapes + "page1\n", 0, "st004_03_151", 5, 7, 3, "GameClear"),
+        feed("S4Bird", 4, kBird + "page1\n", 0, "st004_03_151", 2, 4, 3, "GameOver"),
+        feed("S4Stool", 4, kStool, 0, "st004_03_151", 8, 10, 3, "GameOver"),
+        feed("S5Strawberry", 5, kStrawberry + "page1\n", 1, "st005_03_chara_182", 5, 7, 3, "GameClear"),
+        feed("S5Axe", 5, kAxe, 0, "st005_03_chara_182", 2, 4, 3, "GameOver"),
+        feed("S5Squirrel", 5, kLogOpen + "page1\n", 1, "st005_03_chara_182", 8, 10, 3, "GameOver"),
+        feed("S5Lasso", 5, kLogOpen + "page1\n", 2, "st005_03_chara_182", 11, 13, 3, "GameOver"),
+        feed("S6IceCream", 6, kIceCream, 0, "st006_chara_189", 5, 7, 3, "GameClear"),
+        feed("S7Cherries", 7, kCherries, 0, "st007_chara_203", 5, 7, 3, "GameClear"),
+        feed("S7MuddyWater", 7, kMuddy, 0, "st007_chara_203", 2, 4, 3, "GameOver"),
+        feed("S7Stone", 7, kStone, 0, "st007_chara_203", 8, 10, 3, "GameOver"),
+        feed("S8BambooShoot", 8, kShoot, 1, "st008_chara_208", 5, 7, 3, "GameClear"),
+        feed("S8RustyMachete", 8, kRusty, 0, "st008_chara_208", 11, 13, 3, "GameOver"),
+        feed("S8SharpMacheteAfterTheBamboo", 8, kShoot, 0, "st008_chara_208", 11, 13, 3, "GameOver"),
+        feed("S9Melon", 9, kMelon, 0, "st009_chara_215", 5, 7, 3, "GameClear"),
+        feed("S9Grass", 9, kGrass, 0, "st009_chara_215", 2, 4, 3, "GameOver"),
+        feed("S9SmallSun", 9, kSun, 0, "st009_chara_215", 8, 10, 3, "GameOver"),
+        feed("S10Soup", 10, kSoup, 0, "st010_chara_222", 5, 7, 3, "GameClear"),
+        feed("S10ChiliColdStove", 10, kChili, 0, "st010_chara_222", 2, 4, 3, "GameOver"),
+        feed("S10Firewood", 10, kFirewood, 0, "st010_chara_222", 12, 14, 3, "GameOver"),
+        feed("S11BrightApple", 11, kBrightApple, 0, "st011_chara_232", 5, 7, 3, "GameClear"),
+        feed("S11GreyApple", 11, kGreyApple, 0, "st011_chara_232", 2, 4, 3, "GameOver"),
+        feed("S11Pencil", 11, kPencil, 0, "st011_chara_232", 8, 10, 3, "GameOver"),
+        feed("S11ColouredPencils", 11, kColouredPencils, 0, "st011_chara_232", 8, 10, 3, "GameOver"),
+        feed("S12Fruit", 12, kFruit, 0, "st012_chara_244", 5, 7, 3, "GameClear"),
+        feed("S12DirtyFruit", 12, kDirtyFruit, 0, "st012_chara_244", 2, 4, 3, "GameOver"),
+        feed("S12LivelyBird", 12, kLively + "page1\n", 0, "st012_chara_244", 8, 10, 3, "GameOver"),
+        feed("S12TiredBird", 12, kHutch, 0, "st012_chara_244", 8, 10, 3, "GameOver"),
+        feed("S12Basket", 12, kHutch, 1, "st012_chara_244", 11, 13, 3, "GameOver"),
+        feed("S13Pepper", 13, kPepper, 0, "st013_chara_248", 5, 7, 3, "GameClear"),
+        feed("S13RottenPumpkin", 13, kPumpkins + "page1\n", 0, "st013_chara_248", 2, 4, 3, "GameOver"),
+        feed("S14BurntPotato", 14, kBurntPotato, 1, "st014_262", 2, 4, 3, "GameOver"),
+        feed("S14BakedPotato", 14, kBakedPotato, 1, "st014_262", 5, 7, 3, "GameClear"),
+        feed("S14Ice", 14, kIce, 1, "st014_262", 8, 10, 3, "GameOver"),
+        feed("S14Chisel", 14, kChisel, 0, "st014_262", 11, 13, 3, "GameOver"),
+        feed("S15DirtyCheese", 15, kDirtyCheese, 1, "st015_278", 2, 4, 3, "GameOver"),
+        feed("S15Cheese", 15, kCheese, 1, "st015_278", 5, 7, 3, "GameClear"),
+        feed("S15RottenCheese", 15, kRottenCheese + "page1\n", 1, "st015_278", 2, 4, 3, "GameOver"),
+        feed("S15RottenDirtyCheese", 15, kRottenCheese + "sel 1\ntap %st015_276/cl_1\npage1\n", 1, "st015_278", 8, 10, 3,
+             "GameOver"),
+        feed("S15Mouse", 15, kMouse, 1, "st015_278", 11, 13, 3, "GameOver"),
+        feed("S15SmallHammer", 15, kSmallHammer, 0, "st015_278", 14, 16, 3, "GameOver"),
+        feed("S16Pear", 16, kPear, 1, "st016_291", 5, 7, 3, "GameClear"),
+        feed("S16Drill", 16, kDrill, 0, "st016_291", 11, 13, 3, "GameOver"),
+        feed("S17MineralWater", 17, kMineralWater, 0, "st017_304", 5, 7, 3, "GameClear"),
+        feed("S17Ball", 17, kBall + "page1\n", 0, "st017_304", 11, 13, 3, "GameOver"),
+        feed("S18ThawedBread", 18, kThawedBread, 1, "st018_318", 5, 7, 3, "GameClear"),
+        feed("S18BurntBread", 18, kBurntBread, 1, "st018_318", 2, 4, 3, "GameOver"),
+        feed("S18FrozenBread", 18, kFrozenBread, 1, "st018_318", 11, 13, 3, "GameOver"),
+        feed("S18Mallet", 18, kMallet18, 0, "st018_318", 14, 16, 3, "GameOver"),
+        feed("S19RedApple", 19, kRedApple, 2, "st019_331", 5, 7, 3, "GameClear"),
+        feed("S19ColourlessApple", 19, kColourlessApple + "page1\n", 1, "st019_331", 2, 4, 3, "GameOver"),
+        feed("S19PickHammer", 19, kHammer19, 0, "st019_331", 14, 16, 3, "GameOver"),
+        feed("S19IronOre", 19, kOre19, 2, "st019_331", 14, 16, 3, "GameOver"),
+        feed("S19FishingRod", 19, kRod19, 1, "st019_331", 14, 16, 3, "GameOver"),
+        feed("S20RedShrimp", 20, kRedShrimp, 0, "st020_342", 5, 7, 3, "GameClear"),
+        feed("S20BlueShrimp", 20, kBlueShrimp, 0, "st020_342", 2, 4, 3, "GameOver"),
+        feed("S20Extinguisher", 20, kExtinguisher, 0, "st020_342", 14, 16, 3, "GameOver"),
+        feed("S21CutWatermelon", 21, kCutMelon, 1, "st021_362", 5, 7, 3, "GameClear"),
+        feed("S21Leaf", 21, kLeaf, 0, "st021_362", 16, 18, 3, "GameOver"),
+        feed("S22TastyNut", 22, kTastyNut, 1, "st022_383", 5, 7, 3, "GameClear"),
+        feed("S22RoughDiamond", 22, kRoughDiamond + "page1\n", 1, "st022_383", 17, 19, 3, "GameOver"),
+        feed("S22PolishedDiamond", 22, kPolishedDiamond + "page1\n", 1, "st022_383", 17, 19, 3, "GameOver"),
+        feed("S22HardNut", 22, kHardNut, 1, "st022_383", 17, 19, 3, "GameOver"),
+        feed("S22PickHammer", 22, kPickHammer, 0, "st022_383", 14, 16, 3, "GameOver"),
+        feed("S23Apple", 23, kApple23, 1, "st023_398", 5, 7, 3, "GameClear"),
+        feed("S23TastyFruit", 23, kTasty23, 2, "st023_398", 5, 7, 3, "GameClear"),
+        feed("S23GreenBrush", 23, kBrushes23, 0, "st023_398", 14, 16, 3, "GameOver"),
+        feed("S23RedBrush", 23, kBrushes23, 1, "st023_398", 14, 16, 3, "GameOver"),
+        feed("S23OrangeBrush", 23, kBrushes23, 2, "st023_398", 14, 16, 3, "GameOver"),
+        feed("S23MouldyGummy", 23, kGummy23, 3, "st023_398", 8, 10, 3, "GameOver"),
+        feed("S23WatermelonLeaf", 23, kLeaf23, 0, "st023_398", 14, 16, 3, "GameOver"),
+        feed("S24CupNoodles", 24, kNoodles, 1, "st024_417", 5, 7, 3, "GameClear"),
+        feed("S24MudBall", 24, kMudBall, 1, "st024_417", 14, 16, 3, "GameOver"),
+        feed("S25ChocolateEgg", 25, kChocolate25, 0, "st025_459", 5, 7, 3, "GameClear"),
+        feed("S25Eggshell", 25, kEggshell25, 0, "st025_459", 2, 4, 3, "GameOver"),
+        feed("S25Firefly", 25, kFirefly25, 0, "st025_459", 11, 13, 3, "GameOver"),
+        feed("S26GrilledFish", 26, kGrilled26, 1, "st026_473", 5, 7, 3, "GameClear"),
+        feed("S26RawFish", 26, kFish26, 1, "st026_473", 11, 13, 3, "GameOver"),
+        feed("S26Sand", 26, kSand26, 0, "st026_473", 14, 16, 3, "GameOver"),
+        feed("S26Screwdriver", 26, kDriver26, 0, "st026_473", 14, 16, 3, "GameOver"),
+        feed("S26CharredFish", 26, kCharred26, 1, "st026_473", 2, 4, 3, "GameOver"),
+        feed("S26Ice", 26, kDriver26 + kIce26, 1, "st026_473", 17, 19, 3, "GameOver"),
+        feed("S27Mushroom", 27, kMushroom27, 1, "st027_484", 5, 7, 3, "GameClear"),
+        feed("S27Axe", 27, kAxe27, 0, "st027_484", 14, 16, 3, "GameOver"),
+        feed("S28Chocolate", 28, kChocolate28 + "page1\n", 1, "st028_501", 5, 7, 3, "GameClear"),
+        feed("S28MouldyGummy", 28, kGummy28 + "page1\n", 0, "st028_501", 8, 10, 3, "GameOver"),
+        feed("S28LittleBird", 28, kBird28 + "page1\n", 0, "st028_501", 11, 13, 3, "GameOver"),
+        feed("S28BackScratcher", 28, kScratcher28 + "page1\n", 0, "st028_501", 14, 16, 3, "GameOver"),
+        feed("S28Rag", 28, kRag28 + "page1\n", 0, "st028_501", 14, 16, 3, "GameOver"),
+        feed("S29RawOyster", 29, kOyster29, 0, "st029_517", 5, 7, 3, "GameClear"),
+        feed("S29RawFish", 29, kFish29, 0, "st029_517", 11, 13, 3, "GameOver"),
+        feed("S29FishBone", 29, kBone29, 1, "st029_517", 2, 4, 3, "GameOver"),
+        feed("S29WeekOldWater", 29, kWater29, 0, "st029_517", 14, 16, 3, "GameOver"),
+        feed("S29FishingRod", 29, kRod29, 0, "st029_517", 17, 19, 3, "GameOver"),
+        feed("S29SmallDriedEgg", 29, kEgg29, 0, "st029_517", 20, 22, 3, "GameOver"),
+        feed("S30TastyStrawberry", 30, kStrawberry30, 0, "st030_531", 5, 7, 3, "GameClear"),
+        feed("S30MouldyGummy", 30, kGummy30, 0, "st030_531", 8, 10, 3, "GameOver"),
+        feed("S30Mouse", 30, kMouse30, 0, "st030_531", 11, 13, 3, "GameOver"),
+        feed("S30GameController", 30, kControllers30, 0, "st030_531", 17, 19, 3, "GameOver")),
+    scenarioName);
 
 }  // namespace
 }  // namespace hc::test

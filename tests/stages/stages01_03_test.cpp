@@ -1,14 +1,14 @@
-// Stages 1 to 3 played through the real hit test: the banana basket, the
-// toolbox and the crate, the old water and the plant.
+// Stages 1 to 3 played through the headless command line: the banana basket,
+// the toolbox and the crate, the old water and the plant; and in-process, the
+// items from other stages they refuse.
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include <fstream>
-
 #include "app/inspect.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/stage_play.h"
 
 namespace hc::test {
 namespace {
@@ -24,26 +24,11 @@ const std::string kWater = "r509/st001mc/@st003_01_139";
 const std::string kPlant = "r509/st001mc/@st003_02_140";
 const std::string kChara3 = "r509/st001mc/@st003_03_141";
 
-// Plays `body` in stage n on an install that has cleared the stages before it.
-HeadlessResult playStage(int n, const std::string& body, TempDir& data) {
-    if (n > 1) std::ofstream(data.path() / "r509save.txt") << "clear_stage=" << n - 1 << "\n";
-    return runHeadless("tick 3\ntap r509/start_cl\ntick\ntap r509/n_" + std::to_string(n) + "\ntick\n" + body,
-                       {"--data-dir", data.str(), "--seed", "1"});
-}
-
 // A pick-up shows in the bar on the next tick, and only a shown slot takes a tap.
 std::string pick(const std::string& hotspot) { return "tap " + hotspot + "\ntick\n"; }
 std::string select(int slot) { return "tap r509/item_mc" + std::to_string(slot) + "\n"; }
-const std::string kToPage2 = "tap r509/right_m\ntick 14\n";
-const std::string kToPage1 = "tap r509/left_m\ntick 14\n";
 
-const std::string kBothBananas = "tap " + kBasket + "/cl_1\n" + pick(kBasket + "/cl_2_1") + pick(kBasket + "/cl_2_2");
 const std::string kHammer = "tap " + kToolbox + "/cl_1\n" + pick(kToolbox + "/cl_2");
-const std::string kApple = kHammer + select(0) + kToPage2 + "tap " + kCrate + "/cl_1\n" + pick(kCrate + "/cl_2") +
-                           kToPage1;
-const std::string kWatered = kToPage2 + pick(kWater + "/cl_1") + select(0) + kToPage1 + "tap " + kPlant + "/cl_1\n";
-
-std::vector<int> items(const json& state) { return state["items"].get<std::vector<int>>(); }
 
 TEST(Stages01to03, ScenarioExampleClearsStageOne) {
     const std::string example =
@@ -66,7 +51,7 @@ TEST(Stages01to03, ScenarioExampleClearsStageOne) {
         const json& s = r.lines[6];
         EXPECT_EQ(s["stage_num"], 1);
         EXPECT_EQ(s["overlay"]["class"], "GameClear");
-        EXPECT_EQ(items(s), (std::vector<int>{0, 0, 0, 0, 0}));
+        EXPECT_EQ(s["items"], json::array({0, 0, 0, 0, 0}));
         EXPECT_FALSE(s["moveb_tf"].get<bool>());
         if (!more.empty()) {
             EXPECT_EQ(r.last()["overlay"]["frame"], 11);  // the overlay stored the clear on its frame 11
@@ -75,138 +60,91 @@ TEST(Stages01to03, ScenarioExampleClearsStageOne) {
     }
 }
 
-TEST(Stages01to03, BasketOpensOnceAndEachBananaComesOnce) {
-    TempDir data;
-    const auto r = playStage(1,
-                             "events\n"
-                             "tap " + kChara1 + "/cl_1\n"  // nothing selected: nothing happens
-                             "get " + kChara1 + ".frame\n"
-                             "tap " + kBasket + "/cl_1\n"
-                             "get " + kBasket + ".frame\n"
-                             "events\n" +
-                                 pick(kBasket + "/cl_2_1") +
-                                 "events\n"
-                                 "get " + kBasket + "/st001_04.visible\n"
-                                 "get " + kBasket + "/st001_05.visible\n"
-                                 "get r509/st001mc.st001_01_flg\n"
-                                 "get r509/st001mc.st001_02_flg\n"
-                                 "tap " + kBasket + "/cl_2_1\n"
-                                 "events\n"
-                                 "state\n",
-                             data);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<json> q;
-    for (const auto& line : r.lines)
-        if (!line.contains("hit")) q.push_back(line);
-    ASSERT_EQ(q.size(), 11u) << r.out;
-    EXPECT_EQ(q[1], 1);
-    EXPECT_EQ(q[2], 2);
-    EXPECT_EQ(q[3], json::array());  // neither press plays a sound of the stage's own
-    EXPECT_EQ(q[4], json::parse(R"([{"sound":"ItemGet","volume":1.0}])"));
-    EXPECT_EQ(q[5], false);
-    EXPECT_EQ(q[6], true);
-    EXPECT_EQ(q[7], 1);
-    EXPECT_EQ(q[8], 0);
-    EXPECT_EQ(q[9], json::array());  // a second press on a taken banana does nothing
-    EXPECT_EQ(items(q[10]), (std::vector<int>{1, 0, 0, 0, 0}));
-}
+class Stages01To03 : public ::testing::TestWithParam<StageScenario> {};
 
-TEST(Stages01to03, CrateOpensOnlyUnderTheSelectedHammer) {
-    TempDir data;
-    const auto r = playStage(2,
-                             "tap " + kCrate + "/cl_1\n"  // on page 2: off the display, nothing there
-                             + kToPage2 + "events\ntap " + kCrate + "/cl_1\nget " + kCrate + ".frame\nevents\n" +
-                                 kToPage1 + kHammer + "get " + kToolbox + ".frame\nget r509/st001mc.st001_01_flg\n" +
-                                 "events\ntap " + kToolbox + "/cl_3\nevents\nget " + kToolbox + ".frame\n" + kToPage2 +
-                                 "tap " + kCrate + "/cl_1\nget " + kCrate + ".frame\n" +  // in the bar, not selected
-                                 select(0) + "tap " + kCrate + "/cl_1\nget " + kCrate + ".frame\nstate\n" +
-                                 pick(kCrate + "/cl_2") + "get " + kCrate + "/st002_04.visible\n" +
-                                 "get r509/st001mc.st002_02_flg\nevents\ntap " + kCrate + "/cl_2\nevents\nstate\n",
-                             data);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.lines[2], json::parse(R"({"tap":"r509/st001mc/@st002_02_136/cl_1","hit":null})"));
-    std::vector<json> q;
-    for (const auto& line : r.lines)
-        if (!line.contains("hit")) q.push_back(line);
-    ASSERT_EQ(q.size(), 16u) << r.out;
-    EXPECT_EQ(q[1], 1);  // nothing selected
-    EXPECT_EQ(q[2], json::array());
-    EXPECT_EQ(q[3], 3);  // toolbox: closed, hammer, hammer gone
-    EXPECT_EQ(q[4], 1);
-    EXPECT_EQ(q[6], json::array());  // the empty toolbox takes presses and does nothing
-    EXPECT_EQ(q[7], 3);
-    EXPECT_EQ(q[8], 1);
-    EXPECT_EQ(q[9], 2);
-    EXPECT_EQ(items(q[10]), (std::vector<int>{3, 0, 0, 0, 0}));  // the hammer stays, still selected
-    EXPECT_EQ(q[10]["item_s"], 0);
-    EXPECT_EQ(q[11], false);
-    EXPECT_EQ(q[12], 1);
-    EXPECT_EQ(q[14], json::array());  // the apple comes once
-    EXPECT_EQ(items(q[15]), (std::vector<int>{3, 4, 0, 0, 0}));
-}
+TEST_P(Stages01To03, PlayAsTheirTablesTell) { playScenario(GetParam()); }
 
-TEST(Stages01to03, PlantBearsItsFruitOnlyForTheSelectedWater) {
-    TempDir data;
-    const std::string flag = "get r509/st001mc.st003_02_flg\n";
-    const auto r = playStage(3,
-                             "tap " + kPlant + "/cl_1\nget " + kPlant + ".frame\n" + flag + kToPage2 +
-                                 pick(kWater + "/cl_1") + "get " + kWater + ".frame\nget r509/st001mc.st003_01_flg\n" +
-                                 kToPage1 + "tap " + kPlant + "/cl_1\nget " + kPlant + ".frame\n" +  // not selected
-                                 select(0) + "tap " + kPlant + "/cl_1\nget " + kPlant + ".frame\n" + flag + "state\n" +
-                                 pick(kPlant + "/cl_2") + "get " + kPlant + ".frame\n" + flag + "state\n",
-                             data);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<json> q;
-    for (const auto& line : r.lines)
-        if (!line.contains("hit")) q.push_back(line);
-    ASSERT_EQ(q.size(), 11u) << r.out;
-    EXPECT_EQ(q[0], 1);
-    EXPECT_EQ(q[1], 0);
-    EXPECT_EQ(q[2], 2);  // the water gone from its stool
-    EXPECT_EQ(q[3], 1);
-    EXPECT_EQ(q[4], 1);
-    EXPECT_EQ(q[5], 2);
-    EXPECT_EQ(q[6], 1);
-    EXPECT_EQ(q[7]["item_s"], 0);  // watering leaves the water selected
-    EXPECT_EQ(items(q[7]), (std::vector<int>{5, 0, 0, 0, 0}));
-    EXPECT_EQ(q[8], 3);
-    EXPECT_EQ(q[9], 2);
-    EXPECT_EQ(items(q[10]), (std::vector<int>{5, 6, 0, 0, 0}));
-}
-
-TEST(Stages01to03, AStageLeftThroughNextIsInItsFirstStateWhenPlayedAgain) {
-    TempDir data;
-    const auto r = playStage(1,
-                             "tap " + kBasket + "/cl_1\n" + pick(kBasket + "/cl_2_1") + pick(kBasket + "/cl_2_2") +
-                                 select(1) + "tap " + kChara1 + "/cl_1\nwait 4.5\ntap r509/@GameClear/next_cl\ntick\n" +
-                                 "state\n" + kHammer + select(0) + "tap " + kChara2 + "/cl_1\nwait 4.5\n" +
-                                 "tap r509/@GameOver/top_cl\ntick\ntap r509/start_cl\ntick\ntap r509/n_1\ntick\n" +
-                                 "dump r509/st001mc\nstate\n",
-                             data);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<json> q;
-    for (const auto& line : r.lines)
-        if (!line.contains("hit")) q.push_back(line);
-    ASSERT_EQ(q.size(), 3u) << r.out;
-    EXPECT_EQ(q[0]["stage_num"], 2);
-    EXPECT_EQ(q[0]["frame"], 7);
-    const json& stage = q[1];
-    EXPECT_EQ(stage["class"], "st001mc");
-    EXPECT_EQ(stage["fields"]["st001_01_flg"], 0);
-    EXPECT_EQ(stage["fields"]["st001_02_flg"], 0);
-    for (const auto& child : stage["children"]) {
-        if (child["class"] == "st001_01_124") {
-            EXPECT_EQ(child["frame"], 1);
-        }
-        if (child["class"] == "st001_03_125") {
-            EXPECT_EQ(child["frame"], 1);
-            EXPECT_EQ(child["fields"]["item_num"], 0);
-        }
-    }
-    EXPECT_EQ(q[2]["stage_num"], 1);
-    EXPECT_EQ(q[2]["clear_stage"], 1);
-    EXPECT_TRUE(q[2]["moveb_tf"].get<bool>());
-}
+// Each stage on an install that has cleared the stages before it.
+INSTANTIATE_TEST_SUITE_P(
+    Stages01to03, Stages01To03,
+    ::testing::Values(
+        StageScenario{"BasketOpensOnceAndEachBananaComesOnce", 1,
+                      {ask("events", kAny),
+                       road("tap " + kChara1 + "/cl_1\n"),
+                       ask("get " + kChara1 + ".frame", 1),  // nothing selected: nothing happens
+                       road("tap " + kBasket + "/cl_1\n"),
+                       ask("get " + kBasket + ".frame", 2),
+                       ask("events", json::array()),  // neither press plays a sound of the stage's own
+                       road(pick(kBasket + "/cl_2_1")),
+                       ask("events", json::parse(R"([{"sound":"ItemGet","volume":1.0}])")),
+                       ask("get " + kBasket + "/st001_04.visible", false),
+                       ask("get " + kBasket + "/st001_05.visible", true),
+                       ask("get r509/st001mc.st001_01_flg", 1),
+                       ask("get r509/st001mc.st001_02_flg", 0),
+                       road("tap " + kBasket + "/cl_2_1\n"),
+                       ask("events", json::array()),  // a second press on a taken banana does nothing
+                       ask("state", {{"items", {1, 0, 0, 0, 0}}})},
+                      0},
+        StageScenario{"CrateOpensOnlyUnderTheSelectedHammer", 2,
+                      {ask("tap " + kCrate + "/cl_1", {{"tap", kCrate + "/cl_1"}, {"hit", nullptr}}),  // on page 2: off the display
+                       road("page2\n"),
+                       ask("events", kAny),
+                       road("tap " + kCrate + "/cl_1\n"),
+                       ask("get " + kCrate + ".frame", 1),  // nothing selected
+                       ask("events", json::array()),
+                       road("page1\n" + kHammer),
+                       ask("get " + kToolbox + ".frame", 3),  // toolbox: closed, hammer, hammer gone
+                       ask("get r509/st001mc.st001_01_flg", 1),
+                       ask("events", kAny),
+                       road("tap " + kToolbox + "/cl_3\n"),
+                       ask("events", json::array()),  // the empty toolbox takes presses and does nothing
+                       ask("get " + kToolbox + ".frame", 3),
+                       road("page2\ntap " + kCrate + "/cl_1\n"),
+                       ask("get " + kCrate + ".frame", 1),  // in the bar, not selected
+                       road(select(0) + "tap " + kCrate + "/cl_1\n"),
+                       ask("get " + kCrate + ".frame", 2),
+                       ask("state", bar({3, 0, 0, 0, 0}, 0)),  // the hammer stays, still selected
+                       road(pick(kCrate + "/cl_2")),
+                       ask("get " + kCrate + "/st002_04.visible", false),
+                       ask("get r509/st001mc.st002_02_flg", 1),
+                       ask("events", kAny),
+                       road("tap " + kCrate + "/cl_2\n"),
+                       ask("events", json::array()),  // the apple comes once
+                       ask("state", {{"items", {3, 4, 0, 0, 0}}})},
+                      1},
+        StageScenario{"PlantBearsItsFruitOnlyForTheSelectedWater", 3,
+                      {road("tap " + kPlant + "/cl_1\n"),
+                       ask("get " + kPlant + ".frame", 1),
+                       ask("get r509/st001mc.st003_02_flg", 0),
+                       road("page2\n" + pick(kWater + "/cl_1")),
+                       ask("get " + kWater + ".frame", 2),  // the water gone from its stool
+                       ask("get r509/st001mc.st003_01_flg", 1),
+                       road("page1\ntap " + kPlant + "/cl_1\n"),
+                       ask("get " + kPlant + ".frame", 1),  // not selected
+                       road(select(0) + "tap " + kPlant + "/cl_1\n"),
+                       ask("get " + kPlant + ".frame", 2),
+                       ask("get r509/st001mc.st003_02_flg", 1),
+                       ask("state", bar({5, 0, 0, 0, 0}, 0)),  // watering leaves the water selected
+                       road(pick(kPlant + "/cl_2")),
+                       ask("get " + kPlant + ".frame", 3),
+                       ask("get r509/st001mc.st003_02_flg", 2),
+                       ask("state", {{"items", {5, 6, 0, 0, 0}}})},
+                      2},
+        StageScenario{"AStageLeftThroughNextIsInItsFirstStateWhenPlayedAgain", 1,
+                      {road("tap " + kBasket + "/cl_1\n" + pick(kBasket + "/cl_2_1") + pick(kBasket + "/cl_2_2") +
+                            select(1) + "tap " + kChara1 + "/cl_1\nwait 4.5\ntap r509/@GameClear/next_cl\ntick\n"),
+                       ask("state", {{"stage_num", 2}, {"frame", 7}}),
+                       road(kHammer + select(0) + "tap " + kChara2 + "/cl_1\nwait 4.5\n"
+                            "tap r509/@GameOver/top_cl\ntick\ntap r509/start_cl\ntick\ntap r509/n_1\ntick\n"),
+                       ask("get r509/st001mc.class", "st001mc"),
+                       ask("get r509/st001mc.st001_01_flg", 0),
+                       ask("get r509/st001mc.st001_02_flg", 0),
+                       ask("get " + kBasket + ".frame", 1),
+                       ask("get " + kChara1 + ".frame", 1),
+                       ask("get " + kChara1 + ".item_num", 0),
+                       ask("state", {{"stage_num", 1}, {"clear_stage", 1}, {"moveb_tf", true}})},
+                      0}),
+    scenarioName);
 
 // In-process steps: "tap PATH" (which must hit something) or "tick N".
 void play(GameFixture& f, const std::vector<std::string>& steps) {

@@ -1,5 +1,8 @@
-// Stages 16 and 17 played in-process through real taps: the springs and the
-// pear, the geyser; the marble run's switches, its three routes and the box.
+// Stages 16 and 17: the springs and the pear, the geyser; the marble run's
+// switches, its three routes and the box. Played through the headless
+// command line as scenarios, and in-process where a test reaches into the
+// game between taps: the switches' random start, the press areas under the
+// rolling ball, an item from outside the stage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,18 +11,258 @@
 #include <vector>
 
 #include "tests/support/game_fixture.h"
+#include "tests/support/stage_play.h"
 
 namespace hc::test {
 namespace {
 
 const std::string kStage = "r509/st001mc";
 
-// The game on one stage, with the steps every scenario here uses. Every tap
+class Stages16To17 : public ::testing::TestWithParam<StageScenario> {};
+
+TEST_P(Stages16To17, PlayAsTheirTablesTell) { playScenario(GetParam()); }
+
+// --- stage 16 ------------------------------------------------------------------
+
+const std::string kDrill = "%st016_280";
+const std::string kPear = "%st016_290";
+const std::string kGeyser = "%st016_287";
+const std::string kSpring[] = {kStage + "/w1", kStage + "/w2", kStage + "/w3"};
+
+// Per spring, `presses`: 0 leaves it undrilled, 1 drills it (the drill
+// selected), each more raises the water, on the hotspot of its frame. The
+// pear comes only with one, two and three drops.
+StageScenario springs(const char* label, std::vector<int> presses, bool pear) {
+    std::vector<Step> steps{road("tap " + kDrill + "/cl_1\npage2\n")};
+    for (std::size_t w = 0; w < 3; ++w) {
+        std::string way;
+        for (int i = 0; i < presses[w]; ++i)
+            way += (i == 0 ? "sel 0\ntap " + kSpring[w] + "/cl_1\n"
+                           : "tap " + kSpring[w] + "/cl_" + std::to_string((i - 1) % 3 + 2) + "\n");
+        const int level = presses[w] == 0 ? 0 : (presses[w] - 1) % 3 + 1;
+        for (Step s : {road(way), ask("get " + kSpring[w] + ".water_flg", level),
+                       ask("get " + kSpring[w] + ".frame", level + 2)})
+            steps.push_back(s);
+    }
+    for (Step s : {ask("events", kAny),
+                   road("tap " + kPear + "/cl_1\n"),
+                   ask("state", {{"items", pear ? std::vector<int>{49, 50, 0, 0, 0} : std::vector<int>{49, 0, 0, 0, 0}}}),
+                   ask("get " + kPear + ".frame", pear ? 2 : 1),
+                   ask("events", lengthIs(pear ? 1 : 0))})  // the chime, or nothing at all
+        steps.push_back(s);
+    return {label, 16, steps};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage16Springs, Stages16To17,
+    ::testing::Values(springs("OneTwoThree", {1, 2, 3}, true),
+                      springs("ThreeTwoOne", {3, 2, 1}, false),
+                      springs("LastSpringNotDrilled", {1, 2, 0}, false),
+                      springs("AllThree", {3, 3, 3}, false),
+                      springs("LastOneShort", {1, 2, 2}, false),
+                      springs("RoundPastThreeBackToOne", {4, 5, 6}, true),
+                      springs("NoneDrilled", {0, 0, 0}, false)),
+    scenarioName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage16, Stages16To17,
+    ::testing::Values(
+        StageScenario{"OnlyTheDrillOpensASpringAndThenAnyPressRaisesIt", 16,
+                      {road("tap " + kDrill + "/cl_1\n"),
+                       ask("get " + kDrill + ".frame", 2),
+                       road("page2\ntap " + kSpring[0] + "/cl_1\n"),
+                       ask("get " + kSpring[0] + ".frame", 2),  // nothing selected
+                       road("sel 0\ntap " + kSpring[0] + "/cl_1\n"),
+                       ask("get " + kSpring[0] + ".frame", 3),
+                       ask("state", bar({49, 0, 0, 0, 0})),  // the drill stays, deselected
+                       road("tap " + kSpring[0] + "/cl_2\n"    // no drill selected needed any more
+                            "sel 0\ntap " + kSpring[0] + "/cl_3\n"),  // nor does a selected drill hurt
+                       ask("get " + kSpring[0] + ".frame", 5),
+                       ask("state", {{"item_s", 0}}),
+                       road("tap " + kSpring[0] + "/cl_4\n"),
+                       ask("get " + kSpring[0] + ".frame", 3),
+                       ask("get " + kSpring[0] + ".water_flg", 1)}},
+        StageScenario{"TheGeyserThrowsTheCritterOffWithTheBarAndArrowsStillShown", 16,
+                      {road("tap " + kDrill + "/cl_1\ntap " + kGeyser + "/cl_1\n"),
+                       ask("get " + kGeyser + ".frame", 2),  // nothing selected: the stone stays
+                       ask("get " + kStage + "/chara1.visible", true),
+                       road("sel 0\ntap " + kGeyser + "/cl_1\n"),
+                       ask("get " + kStage + "/chara1.visible", false),  // at once
+                       ask("get " + kGeyser + ".frame", 3),
+                       ask("state", {{"item_s", -1}}),
+                       road("tick 27\n"),
+                       ask("get " + kGeyser + ".frame", 30),
+                       ask("state", {{"overlay", nullptr}}),
+                       road("tick\n"),
+                       ask("get " + kGeyser + ".frame", 31),
+                       ask("state", {{"overlays", lengthIs(1)},
+                                     {"overlay", {{"class", "GameOver"}, {"index", kTopOfNext}}},  // the topmost child
+                                     {"items", {49, 0, 0, 0, 0}},  // play was never ended
+                                     {"moveb_tf", true}}),
+                       ask("dump r509", kAny),
+                       ask("get r509/itemframe.visible", true),
+                       road("tick 30\n"),
+                       ask("get " + kGeyser + ".frame", 31),  // it rests there
+                       ask("state", {{"overlays", lengthIs(1)}})}}),
+    scenarioName);
+
+// --- stage 17 ------------------------------------------------------------------
+
+const std::string kBall = "%st017_294";
+const std::string kFunnel = "%st017_03_299";
+const std::string kBox = kStage + "/box1";
+const std::string kBoxRun = kFunnel + "/@st017_302";
+const std::string kCupRun = kFunnel + "/@st017_303";
+std::string corn(int k) { return kStage + "/corn" + std::to_string(k); }
+
+// Takes the ball from the shelf of page 2 into slot 0 and lets it go with the
+// switches set so; this seed starts both off.
+std::string letGo(bool upper, bool lower) {
+    return "page2\ntap " + kBall + "/cl_1\n" + (upper ? "tap " + corn(1) + "/cl_1\n" : "") +
+           (lower ? "tap " + corn(2) + "/cl_1\n" : "");
+}
+Step switchIs(int k, bool on) { return ask("get " + corn(k) + ".corn_flg", on); }
+const Step kLetGo = road("sel 0\ntap " + kFunnel + "/cl_1\n");
+
+// The switches at the moment of letting go choose the run: `funnelFrame` is
+// where the funnel shows once the ball is let go.
+StageScenario route(const char* label, bool upper, bool lower, int funnelFrame) {
+    return {label, 17,
+            {road(letGo(upper, lower)),
+             switchIs(1, upper),
+             switchIs(2, lower),
+             kLetGo,
+             ask("state", bar({0, 0, 0, 0, 0})),  // the ball is used up
+             road("tick\n"),
+             ask("get " + kFunnel + ".frame", funnelFrame),
+             ask("dump " + kFunnel, holdsClass("st017_302", funnelFrame == 44)),
+             ask("dump " + kFunnel, holdsClass("st017_303", funnelFrame == 45))}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage17Routes, Stages16To17,
+                         ::testing::Values(route("UpperOnLowerOff", true, false, 3),
+                                           route("UpperOnLowerOn", true, true, 3),
+                                           route("BothOff", false, false, 44),
+                                           route("LowerOn", false, true, 45)),
+                         scenarioName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Stage17, Stages16To17,
+    ::testing::Values(
+        StageScenario{"TheBallOnTheCritterEndsPlayOnTheLeftPage", 17,
+                      {road(letGo(true, false)),
+                       switchIs(1, true),
+                       switchIs(2, false),
+                       kLetGo,
+                       ask("get " + kFunnel + ".frame", 2),  // plays on from where it stands
+                       road("tick 7\n"),
+                       ask("get " + kFunnel + ".frame", 9),
+                       ask("state", {{"stmc_page", 2}}),
+                       road("tick\n"),
+                       ask("get " + kFunnel + ".frame", 10),
+                       ask("state", {{"stmc_page", 1}}),
+                       road("tick 13\n"),
+                       ask("get " + kFunnel + ".frame", 23),
+                       ask("get " + kStage + "/chara1.visible", true),
+                       ask("state", {{"moveb_tf", true}}),
+                       road("tick\n"),
+                       ask("get " + kStage + "/chara1.visible", false),
+                       ask("state", {{"moveb_tf", false}}),
+                       ask("get r509/itemframe.visible", false),
+                       road("tick 18\n"),
+                       ask("get " + kFunnel + ".frame", 42),
+                       ask("state", {{"overlay", nullptr}}),
+                       road("tick\n"),
+                       ask("get " + kFunnel + ".frame", 43),
+                       ask("state", {{"overlays", lengthIs(1)},
+                                     {"overlay", {{"class", "GameOver"}, {"index", kTopOfNext}}}}),  // above the ad button
+                       ask("dump r509", kAny),
+                       road("tick 20\n"),
+                       ask("get " + kFunnel + ".frame", 43)}},
+        StageScenario{"TheBoxRunTurnsTheViewThereAndBackAndOpensTheBox", 17,
+                      {road(letGo(false, false)),
+                       switchIs(1, false),
+                       switchIs(2, false),
+                       kLetGo,
+                       ask("get " + kBoxRun + ".frame", 1),
+                       road("tick 6\n"),
+                       ask("state", {{"stmc_page", 2}}),
+                       road("tick\n"),
+                       ask("get " + kBoxRun + ".frame", 8),
+                       ask("state", {{"stmc_page", 1}}),
+                       road("tick 16\n"),
+                       ask("get " + kBoxRun + ".frame", 24),
+                       ask("state", {{"stmc_page", 2}}),
+                       road("tick 10\n"),
+                       ask("get " + kBox + ".frame", 2),
+                       road("tick\n"),
+                       ask("get " + kBoxRun + ".frame", 35),
+                       ask("get " + kBox + ".frame", 3),
+                       road("tick 20\n"),
+                       ask("get " + kBoxRun + ".frame", 43),
+                       ask("get " + kFunnel + ".frame", 44),  // no second ball
+                       road("tap " + kBox + "/cl_2\n"),
+                       ask("state", {{"items", {52, 0, 0, 0, 0}}}),
+                       ask("get " + kBox + ".frame", 4)}},
+        StageScenario{"TheClosedBoxRattlesAndTheRunStillOpensItMidRattle", 17,
+                      {road("page2\ntap " + kBox + "/cl_1\n"),
+                       ask("get " + kBox + ".frame", 5),
+                       road("tick 8\n"),
+                       ask("get " + kBox + ".frame", 13),
+                       road("tick\n"),
+                       ask("get " + kBox + ".frame", 2),  // back through frame 14 at once
+                       road("tick 5\n"),
+                       ask("get " + kBox + ".frame", 2),
+                       road("tap " + kBall + "/cl_1\n"),
+                       switchIs(1, false),
+                       switchIs(2, false),
+                       kLetGo,
+                       road("tick 30\n"                      // the run at its frame 31
+                            "tap " + kBox + "/cl_1\ntick 4\n"),  // the run reaches its frame 35 with the box on its frame 9
+                       ask("get " + kBoxRun + ".frame", 35),
+                       ask("get " + kBox + ".frame", 3),
+                       road("tick 15\n"),
+                       ask("get " + kBox + ".frame", 3)}},
+        StageScenario{"TheCupRunGivesTheBallBackForAnotherRoute", 17,
+                      {road(letGo(false, true)),
+                       switchIs(1, false),
+                       switchIs(2, true),
+                       kLetGo,
+                       road("tick 6\n"),
+                       ask("state", {{"stmc_page", 2}}),
+                       road("tick\n"),
+                       ask("get " + kCupRun + ".frame", 8),
+                       ask("state", {{"stmc_page", 1}}),
+                       road("tap " + corn(1) + "/cl_1\n"),  // switches flip while it runs
+                       switchIs(1, true),
+                       road("tick 21\n"),
+                       ask("get " + kCupRun + ".frame", 29),
+                       road("tick 10\n"),
+                       ask("get " + kCupRun + ".frame", 29),  // the ball lies ready
+                       ask("get " + kFunnel + ".frame", 45),
+                       ask("events", kAny),
+                       road("tap " + kCupRun + "/cl_1\n"),
+                       ask("state", {{"items", {51, 0, 0, 0, 0}}}),
+                       ask("events", lengthIs(1)),
+                       ask("get " + kFunnel + ".frame", 2),
+                       ask("dump " + kFunnel, holdsClass("st017_303", false)),
+                       road("page2\ntap " + corn(1) + "/cl_2\ntap " + corn(2) + "/cl_2\n"),
+                       switchIs(1, false),
+                       switchIs(2, false),
+                       kLetGo,
+                       road("tick\n"),
+                       ask("get " + kFunnel + ".frame", 44),
+                       ask("dump " + kFunnel, holdsClass("st017_302"))}}),
+    scenarioName);
+
+// --- stage 17 in-process -----------------------------------------------------------
+
+// The game on stage 17, with the steps the in-process tests use. Every tap
 // must land on what it aims at, so a picture lying over a hotspot shows up.
 struct Play {
     GameFixture f;
-    explicit Play(int stage) {
-        f.toStage(stage);
+    Play() {
+        f.toStage(17);
         f.tick();
     }
     shell::R509& g() { return f.g(); }
@@ -46,128 +289,12 @@ struct Play {
         for (const auto& slot : g().itemh_arr) ids.push_back(slot ? slot->id : 0);
         return ids;
     }
-    // Index among the game clip's children of the failure overlay made last, or -1.
-    int overIndex() {
-        const auto s = app::stateJson(&g());
-        if (s["overlay"].is_null() || s["overlay"]["class"] != "GameOver") return -1;
-        return s["overlay"]["index"].get<int>();
-    }
 };
 
 using Ids = std::vector<int>;
 
-// --- stage 16 ------------------------------------------------------------------
-
-const std::string kDrill = kStage + "/@st016_280";
-const std::string kPear = kStage + "/@st016_290";
-const std::string kGeyser = kStage + "/@st016_287";
-const std::string kSpring[] = {kStage + "/w1", kStage + "/w2", kStage + "/w3"};
-
-// The hotspot a spring answers on in its frame.
-std::string springSpot(Play& p, int w) {
-    const int frame = p.frame(kSpring[w]);
-    return kSpring[w] + "/cl_" + std::to_string(frame - 1);
-}
-
-struct SpringsCase {
-    const char* label;
-    int presses[3];  // per spring: 0 leaves it undrilled, 1 drills it, each more raises the water
-    bool pear;
-};
-
-void PrintTo(const SpringsCase& c, std::ostream* os) { *os << c.label; }
-
-class Springs : public ::testing::TestWithParam<SpringsCase> {};
-
-TEST_P(Springs, ThePearComesOnlyWithOneTwoAndThreeDrops) {
-    const SpringsCase& c = GetParam();
-    Play p(16);
-    p.tap(kDrill + "/cl_1");
-    p.page(2);
-    for (int w = 0; w < 3; ++w) {
-        for (int i = 0; i < c.presses[w]; ++i) {
-            if (i == 0) p.select(0);
-            p.tap(springSpot(p, w));
-        }
-        const int level = c.presses[w] == 0 ? 0 : (c.presses[w] - 1) % 3 + 1;
-        EXPECT_EQ(p.field(kSpring[w], "water_flg"), level) << "spring " << w + 1;
-        EXPECT_EQ(p.frame(kSpring[w]), level + 2) << "spring " << w + 1;
-    }
-    p.f.takeEvents();
-    p.tap(kPear + "/cl_1");
-    EXPECT_EQ(p.items(), c.pear ? (Ids{49, 50, 0, 0, 0}) : (Ids{49, 0, 0, 0, 0}));
-    EXPECT_EQ(p.frame(kPear), c.pear ? 2 : 1);
-    EXPECT_EQ(p.f.takeEvents().size(), c.pear ? 1u : 0u);  // the chime, or nothing at all
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Stage16, Springs,
-    ::testing::Values(SpringsCase{"OneTwoThree", {1, 2, 3}, true},
-                      SpringsCase{"ThreeTwoOne", {3, 2, 1}, false},
-                      SpringsCase{"LastSpringNotDrilled", {1, 2, 0}, false},
-                      SpringsCase{"AllThree", {3, 3, 3}, false},
-                      SpringsCase{"LastOneShort", {1, 2, 2}, false},
-                      SpringsCase{"RoundPastThreeBackToOne", {4, 5, 6}, true},
-                      SpringsCase{"NoneDrilled", {0, 0, 0}, false}),
-    [](const auto& info) { return std::string(info.param.label); });
-
-TEST(Stage16, OnlyTheDrillOpensASpringAndThenAnyPressRaisesIt) {
-    Play p(16);
-    p.tap(kDrill + "/cl_1");
-    EXPECT_EQ(p.frame(kDrill), 2);
-    p.page(2);
-    p.tap(kSpring[0] + "/cl_1");  // nothing selected
-    EXPECT_EQ(p.frame(kSpring[0]), 2);
-    p.select(0);
-    p.tap(kSpring[0] + "/cl_1");
-    EXPECT_EQ(p.frame(kSpring[0]), 3);
-    EXPECT_EQ(p.items(), (Ids{49, 0, 0, 0, 0}));  // the drill stays, deselected
-    EXPECT_EQ(p.g().item_s, -1);
-    p.tap(kSpring[0] + "/cl_2");  // no drill selected needed any more
-    p.select(0);
-    p.tap(kSpring[0] + "/cl_3");  // nor does a selected drill hurt
-    EXPECT_EQ(p.frame(kSpring[0]), 5);
-    EXPECT_EQ(p.g().item_s, 0);
-    p.tap(kSpring[0] + "/cl_4");
-    EXPECT_EQ(p.frame(kSpring[0]), 3);
-    EXPECT_EQ(p.field(kSpring[0], "water_flg"), 1);
-}
-
-TEST(Stage16, TheGeyserThrowsTheCritterOffWithTheBarAndArrowsStillShown) {
-    Play p(16);
-    p.tap(kDrill + "/cl_1");
-    p.tap(kGeyser + "/cl_1");  // nothing selected: the stone stays
-    EXPECT_EQ(p.frame(kGeyser), 2);
-    EXPECT_TRUE(p.at(kStage + "/chara1").visible);
-    p.select(0);
-    p.tap(kGeyser + "/cl_1");
-    EXPECT_FALSE(p.at(kStage + "/chara1").visible);  // at once
-    EXPECT_EQ(p.frame(kGeyser), 3);
-    EXPECT_EQ(p.g().item_s, -1);
-    p.f.tick(27);
-    EXPECT_EQ(p.frame(kGeyser), 30);
-    EXPECT_EQ(p.overIndex(), -1);
-    p.f.tick();
-    EXPECT_EQ(p.frame(kGeyser), 31);
-    const auto s = app::stateJson(&p.g());
-    ASSERT_EQ(s["overlays"].size(), 1u);
-    EXPECT_EQ(s["overlay"]["class"], "GameOver");
-    EXPECT_EQ(p.overIndex(), static_cast<int>(p.g().numChildren()) - 1);  // the topmost child
-    EXPECT_EQ(p.items(), (Ids{49, 0, 0, 0, 0}));  // play was never ended
-    EXPECT_TRUE(p.g().moveb_tf);
-    EXPECT_TRUE(p.at("r509/itemframe").visible);
-    p.f.tick(30);
-    EXPECT_EQ(p.frame(kGeyser), 31);  // it rests there
-    EXPECT_EQ(app::stateJson(&p.g())["overlays"].size(), 1u);
-}
-
-// --- stage 17 ------------------------------------------------------------------
-
-const std::string kBall = kStage + "/@st017_294";
-const std::string kFunnel = kStage + "/@st017_03_299";
-const std::string kBox = kStage + "/box1";
-const std::string kBoxRun = kFunnel + "/@st017_302";
-const std::string kCupRun = kFunnel + "/@st017_303";
+const std::string kBallAt = kStage + "/@st017_294";
+const std::string kFunnelAt = kStage + "/@st017_03_299";
 
 bool switchOn(Play& p, const std::string& name) { return p.field(kStage + "/" + name, "corn_flg") != 0; }
 
@@ -178,18 +305,18 @@ void setSwitch(Play& p, const std::string& name, bool on) {
 
 // Takes the ball from the shelf (page 2) and lets it go with the switches set so.
 void letGo(Play& p, bool upper, bool lower) {
-    if (p.frame(kBall) == 2) p.tap(kBall + "/cl_1");
+    if (p.frame(kBallAt) == 2) p.tap(kBallAt + "/cl_1");
     ASSERT_NO_FATAL_FAILURE(setSwitch(p, "corn1", upper));
     ASSERT_NO_FATAL_FAILURE(setSwitch(p, "corn2", lower));
     const Ids held = p.items();
     const auto ball = std::find(held.begin(), held.end(), 51);
     ASSERT_NE(ball, held.end());
     ASSERT_NO_FATAL_FAILURE(p.select(static_cast<int>(ball - held.begin())));
-    p.tap(kFunnel + "/cl_1");
+    p.tap(kFunnelAt + "/cl_1");
 }
 
 TEST(Stage17, SwitchesStartAtRandomAndFlipAtEveryPress) {
-    Play p(17);
+    Play p;
     int on[2] = {0, 0};
     const int entries = 24;
     for (int i = 0; i < entries; ++i) {
@@ -218,139 +345,11 @@ TEST(Stage17, SwitchesStartAtRandomAndFlipAtEveryPress) {
 struct RouteCase {
     const char* label;
     bool upper, lower;
-    int funnelFrame;  // where the funnel shows once the ball is let go
 };
 
 void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.label; }
 
 class Routes : public ::testing::TestWithParam<RouteCase> {};
-
-TEST_P(Routes, TheSwitchesAtTheMomentOfLettingGoChooseTheRun) {
-    const RouteCase& c = GetParam();
-    Play p(17);
-    p.page(2);
-    ASSERT_NO_FATAL_FAILURE(letGo(p, c.upper, c.lower));
-    EXPECT_EQ(p.items(), (Ids{0, 0, 0, 0, 0}));  // the ball is used up
-    EXPECT_EQ(p.g().item_s, -1);
-    p.f.tick();
-    EXPECT_EQ(p.frame(kFunnel), c.funnelFrame);
-    EXPECT_EQ(p.f.at(kBoxRun) != nullptr, c.funnelFrame == 44);
-    EXPECT_EQ(p.f.at(kCupRun) != nullptr, c.funnelFrame == 45);
-}
-
-INSTANTIATE_TEST_SUITE_P(Stage17, Routes,
-                         ::testing::Values(RouteCase{"UpperOnLowerOff", true, false, 3},
-                                           RouteCase{"UpperOnLowerOn", true, true, 3},
-                                           RouteCase{"BothOff", false, false, 44},
-                                           RouteCase{"LowerOn", false, true, 45}),
-                         [](const auto& info) { return std::string(info.param.label); });
-
-TEST(Stage17, TheBallOnTheCritterEndsPlayOnTheLeftPage) {
-    Play p(17);
-    p.page(2);
-    ASSERT_NO_FATAL_FAILURE(letGo(p, true, false));
-    EXPECT_EQ(p.frame(kFunnel), 2);  // plays on from where it stands
-    p.f.tick(7);
-    EXPECT_EQ(p.frame(kFunnel), 9);
-    EXPECT_EQ(p.g().stmc_page, 2);
-    p.f.tick();
-    EXPECT_EQ(p.frame(kFunnel), 10);
-    EXPECT_EQ(p.g().stmc_page, 1);
-    p.f.tick(13);
-    EXPECT_EQ(p.frame(kFunnel), 23);
-    EXPECT_TRUE(p.at(kStage + "/chara1").visible);
-    EXPECT_TRUE(p.g().moveb_tf);
-    p.f.tick();
-    EXPECT_FALSE(p.at(kStage + "/chara1").visible);
-    EXPECT_FALSE(p.g().moveb_tf);
-    EXPECT_FALSE(p.at("r509/itemframe").visible);
-    p.f.tick(18);
-    EXPECT_EQ(p.frame(kFunnel), 42);
-    EXPECT_EQ(p.overIndex(), -1);
-    p.f.tick();
-    EXPECT_EQ(p.frame(kFunnel), 43);
-    EXPECT_EQ(p.overIndex(), static_cast<int>(p.g().numChildren()) - 1);  // above the ad button
-    EXPECT_EQ(app::stateJson(&p.g())["overlays"].size(), 1u);
-    p.f.tick(20);
-    EXPECT_EQ(p.frame(kFunnel), 43);
-}
-
-TEST(Stage17, TheBoxRunTurnsTheViewThereAndBackAndOpensTheBox) {
-    Play p(17);
-    p.page(2);
-    ASSERT_NO_FATAL_FAILURE(letGo(p, false, false));
-    EXPECT_EQ(p.frame(kBoxRun), 1);
-    p.f.tick(6);
-    EXPECT_EQ(p.g().stmc_page, 2);
-    p.f.tick();
-    EXPECT_EQ(p.frame(kBoxRun), 8);
-    EXPECT_EQ(p.g().stmc_page, 1);
-    p.f.tick(16);
-    EXPECT_EQ(p.frame(kBoxRun), 24);
-    EXPECT_EQ(p.g().stmc_page, 2);
-    p.f.tick(10);
-    EXPECT_EQ(p.frame(kBox), 2);
-    p.f.tick();
-    EXPECT_EQ(p.frame(kBoxRun), 35);
-    EXPECT_EQ(p.frame(kBox), 3);
-    p.f.tick(20);
-    EXPECT_EQ(p.frame(kBoxRun), 43);
-    EXPECT_EQ(p.frame(kFunnel), 44);  // no second ball
-    p.tap(kBox + "/cl_2");
-    EXPECT_EQ(p.items(), (Ids{52, 0, 0, 0, 0}));
-    EXPECT_EQ(p.frame(kBox), 4);
-}
-
-TEST(Stage17, TheClosedBoxRattlesAndTheRunStillOpensItMidRattle) {
-    Play p(17);
-    p.page(2);
-    p.tap(kBox + "/cl_1");
-    EXPECT_EQ(p.frame(kBox), 5);
-    p.f.tick(8);
-    EXPECT_EQ(p.frame(kBox), 13);
-    p.f.tick();
-    EXPECT_EQ(p.frame(kBox), 2);  // back through frame 14 at once
-    p.f.tick(5);
-    EXPECT_EQ(p.frame(kBox), 2);
-
-    ASSERT_NO_FATAL_FAILURE(letGo(p, false, false));
-    p.f.tick(30);  // the run at its frame 31
-    p.tap(kBox + "/cl_1");
-    p.f.tick(4);  // the run reaches its frame 35 with the box on its frame 9
-    EXPECT_EQ(p.frame(kBoxRun), 35);
-    EXPECT_EQ(p.frame(kBox), 3);
-    p.f.tick(15);
-    EXPECT_EQ(p.frame(kBox), 3);
-}
-
-TEST(Stage17, TheCupRunGivesTheBallBackForAnotherRoute) {
-    Play p(17);
-    p.page(2);
-    ASSERT_NO_FATAL_FAILURE(letGo(p, false, true));
-    p.f.tick(6);
-    EXPECT_EQ(p.g().stmc_page, 2);
-    p.f.tick();
-    EXPECT_EQ(p.frame(kCupRun), 8);
-    EXPECT_EQ(p.g().stmc_page, 1);
-    p.tap(kStage + "/corn1/cl_" + std::string(switchOn(p, "corn1") ? "2" : "1"));  // switches flip while it runs
-    p.f.tick(21);
-    EXPECT_EQ(p.frame(kCupRun), 29);
-    p.f.tick(10);
-    EXPECT_EQ(p.frame(kCupRun), 29);  // the ball lies ready
-    EXPECT_EQ(p.frame(kFunnel), 45);
-    p.f.takeEvents();
-    p.tap(kCupRun + "/cl_1");
-    EXPECT_EQ(p.items(), (Ids{51, 0, 0, 0, 0}));
-    EXPECT_EQ(p.f.takeEvents().size(), 1u);
-    EXPECT_EQ(p.frame(kFunnel), 2);
-    EXPECT_EQ(p.f.at(kCupRun), nullptr);
-
-    p.page(2);
-    ASSERT_NO_FATAL_FAILURE(letGo(p, false, false));
-    p.f.tick();
-    EXPECT_EQ(p.frame(kFunnel), 44);
-    EXPECT_NE(p.f.at(kBoxRun), nullptr);
-}
 
 // The switches flip at any time, also while a run rolls the ball over them:
 // every point of a switch's press area reaches the switch in every frame of
@@ -358,7 +357,7 @@ TEST(Stage17, TheCupRunGivesTheBallBackForAnotherRoute) {
 // while it slides).
 TEST_P(Routes, TheRollingBallLeavesTheSwitchesPressable) {
     const RouteCase& c = GetParam();
-    Play p(17);
+    Play p;
     p.page(2);
     ASSERT_NO_FATAL_FAILURE(letGo(p, c.upper, c.lower));
     int checked = 0;
@@ -384,19 +383,28 @@ TEST_P(Routes, TheRollingBallLeavesTheSwitchesPressable) {
     EXPECT_GT(checked, 100);
 }
 
+INSTANTIATE_TEST_SUITE_P(Stage17, Routes,
+                         ::testing::Values(RouteCase{"UpperOnLowerOff", true, false},
+                                           RouteCase{"UpperOnLowerOn", true, true},
+                                           RouteCase{"BothOff", false, false},
+                                           RouteCase{"LowerOn", false, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The water cannot be in hand with the ball in play; brought in from outside,
+// it is refused.
 TEST(Stage17, TheFunnelWantsTheBallOnly) {
-    Play p(17);
+    Play p;
     p.page(2);
-    p.tap(kFunnel + "/cl_1");  // nothing selected
+    p.tap(kFunnelAt + "/cl_1");  // nothing selected
     p.f.tick();
-    EXPECT_EQ(p.frame(kFunnel), 2);
-    p.tap(kBall + "/cl_1");
-    EXPECT_EQ(p.frame(kBall), 3);
-    p.g().itemh_arr[1] = p.g().record(52);  // the water, brought in from outside
+    EXPECT_EQ(p.frame(kFunnelAt), 2);
+    p.tap(kBallAt + "/cl_1");
+    EXPECT_EQ(p.frame(kBallAt), 3);
+    p.g().itemh_arr[1] = p.g().record(52);
     p.select(1);
-    p.tap(kFunnel + "/cl_1");
+    p.tap(kFunnelAt + "/cl_1");
     p.f.tick();
-    EXPECT_EQ(p.frame(kFunnel), 2);
+    EXPECT_EQ(p.frame(kFunnelAt), 2);
     EXPECT_EQ(p.items(), (Ids{51, 52, 0, 0, 0}));
     EXPECT_EQ(p.g().item_s, 1);
 }
