@@ -1,7 +1,5 @@
 #include "app/run.h"
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +19,7 @@
 #include "platform/curl_http.h"
 #include "platform/desktop/background_store.h"
 #include "platform/desktop/desktop_loop.h"
+#include "platform/desktop/folders.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/sdl_device.h"
@@ -38,11 +37,7 @@ namespace {
 
 std::string defaultDataDir() {
     dropInvalidXdgDataHome();
-    char* p = SDL_GetPrefPath("HungryCritter", "hungry-critter");
-    if (!p) return ".";
-    std::string s = p;
-    SDL_free(p);
-    return s;
+    return platform::desktop::prefDir("HungryCritter", "hungry-critter");
 }
 
 // A fresh headless game for one session of the monkey.
@@ -60,15 +55,6 @@ struct HeadlessSession : MonkeySession {
     platform::RecordingUrlOpener urls;
     platform::SimAdService ads;
 };
-
-// The folder the binary lies in, or empty when SDL cannot tell.
-std::string binaryDir() {
-    char* p = SDL_GetBasePath();
-    if (!p) return {};
-    std::string s = p;
-    SDL_free(p);
-    return s;
-}
 
 std::string shellQuote(const std::string& s) {
     if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./=:") ==
@@ -100,7 +86,7 @@ int main(int argc, char** argv) {
         std::cout << "hungry-critter " << HC_VERSION << "\n";
         return 0;
     }
-    const auto candidates = dataDirCandidates(binaryDir(), HC_DATA_FROM_BIN);
+    const auto candidates = dataDirCandidates(platform::desktop::binaryDir(), HC_DATA_FROM_BIN);
     const auto shipped = findDataDir(candidates);
     std::string assetDir = opt.assetDir;
     if (assetDir.empty()) {
