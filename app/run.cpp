@@ -1,7 +1,5 @@
 #include "app/run.h"
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -11,17 +9,17 @@
 #include <iostream>
 #include <memory>
 
+#include "app/boot.h"
 #include "app/data_dir.h"
 #include "app/game.h"
 #include "app/headless.h"
 #include "app/monkey.h"
 #include "app/options.h"
 #include "app/record.h"
-#include "app/settings.h"
-#include "app/stage_pictures.h"
 #include "platform/curl_http.h"
 #include "platform/desktop/background_store.h"
 #include "platform/desktop/desktop_loop.h"
+#include "platform/desktop/folders.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/desktop/sdl_device.h"
@@ -39,11 +37,7 @@ namespace {
 
 std::string defaultDataDir() {
     dropInvalidXdgDataHome();
-    char* p = SDL_GetPrefPath("HungryCritter", "hungry-critter");
-    if (!p) return ".";
-    std::string s = p;
-    SDL_free(p);
-    return s;
+    return platform::desktop::prefDir("HungryCritter", "hungry-critter");
 }
 
 // A fresh headless game for one session of the monkey.
@@ -61,15 +55,6 @@ struct HeadlessSession : MonkeySession {
     platform::RecordingUrlOpener urls;
     platform::SimAdService ads;
 };
-
-// The folder the binary lies in, or empty when SDL cannot tell.
-std::string binaryDir() {
-    char* p = SDL_GetBasePath();
-    if (!p) return {};
-    std::string s = p;
-    SDL_free(p);
-    return s;
-}
 
 std::string shellQuote(const std::string& s) {
     if (!s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./=:") ==
@@ -101,7 +86,7 @@ int main(int argc, char** argv) {
         std::cout << "hungry-critter " << HC_VERSION << "\n";
         return 0;
     }
-    const auto candidates = dataDirCandidates(binaryDir(), HC_DATA_FROM_BIN);
+    const auto candidates = dataDirCandidates(platform::desktop::binaryDir(), HC_DATA_FROM_BIN);
     const auto shipped = findDataDir(candidates);
     std::string assetDir = opt.assetDir;
     if (assetDir.empty()) {
@@ -137,13 +122,8 @@ int main(int argc, char** argv) {
             }
         });
     }
-    std::unique_ptr<Assets> assets;
-    context::Settings settings;
-    auto loadData = [&] {
-        settings = loadSettings(opt.settings.empty() ? assetDir + "/settings.json" : opt.settings);
-        if (!opt.texts.empty()) settings.texts = opt.texts;
-        assets = std::make_unique<Assets>(assetDir, settings.english());
-    };
+    GameData data;
+    auto loadData = [&] { data = loadGameData(assetDir, opt.settings, opt.texts); };
     // The window loads the data on a thread while it opens, and touches
     // neither until it has waited for them (hooks.start). After both, so
     // that it ends before they go.
@@ -170,7 +150,6 @@ int main(int argc, char** argv) {
                                         opt.lang.empty() ? std::nullopt : std::optional(opt.lang));
 
     if (opt.headless) {
-        platform::SimAdService ads(&events, assets->library);
         const std::map<std::string, double> lengths = {
             {"Bgm01", platform::wavSeconds(soundDir + "/Bgm01.wav", 30.0)},
             {"SeClick", platform::wavSeconds(soundDir + "/SeClick.wav", 0.05)},
@@ -183,7 +162,7 @@ int main(int argc, char** argv) {
             mo.lang = device.language();
             mo.platform = device.manufacturer();
             SessionMaker make = [&](std::uint64_t s, platform::Store& shared) -> std::unique_ptr<MonkeySession> {
-                return std::make_unique<HeadlessSession>(*assets, settings, device, lengths, shared, s);
+                return std::make_unique<HeadlessSession>(*data.assets, data.settings, device, lengths, shared, s);
             };
             try {
                 return runMonkey(mo, make, std::cout, std::cerr);
@@ -197,16 +176,16 @@ int main(int argc, char** argv) {
         platform::RecordingStore store(events, memoryProgress ? static_cast<platform::Store&>(memoryStore) : fileStore);
         platform::RecordingHttp http(events, curl);
         platform::RecordingUrlOpener urls(events);
-        std::unique_ptr<Game> game;
+        std::unique_ptr<Boot> boot;
         try {
-            game = std::make_unique<Game>(*assets, Services{audio, store, http, urls, device}, ads, settings, seed);
+            boot = std::make_unique<Boot>(data, Services{audio, store, http, urls, device}, seed, &events);
         } catch (const std::exception& e) {
             std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
             return 1;
         }
-        game->runtime().overlayDraw = [&ads](engine::DrawList& l) { ads.appendDraw(l); };
+        Game& game = boot->game();
         if (opt.stage) try {
-            game->enterStage(*opt.stage);
+            game.enterStage(*opt.stage);
         } catch (const std::exception& e) {
             std::cerr << "hungry-critter: --stage " << *opt.stage << ": the game failed: " << e.what() << "\n";
             return 3;
@@ -215,7 +194,7 @@ int main(int argc, char** argv) {
         SnapshotFn snapshot = [&](const engine::DrawList& list, const std::string& path) {
             if (!snap) {
                 snap = std::make_unique<platform::desktop::SnapshotRenderer>(2);
-                snap->check(assets->library.pictures());
+                snap->check(data.assets->library.pictures());
             }
             snap->write(list, path);
         };
@@ -225,36 +204,34 @@ int main(int argc, char** argv) {
                 std::cerr << "hungry-critter: cannot read the script '" << opt.script << "'\n";
                 return 2;
             }
-            return runCommands(*game, events, in, std::cout, std::cerr, snapshot);
+            return runCommands(game, events, in, std::cout, std::cerr, snapshot);
         }
-        return runCommands(*game, events, std::cin, std::cout, std::cerr, snapshot);
+        return runCommands(game, events, std::cin, std::cout, std::cerr, snapshot);
     }
 
     // Desktop play: the game is built once the window is open and the data
     // loaded (hooks.start); a fault in either stops start-up all the same.
     platform::ReportingStore reportingStore(fileStore, std::cerr);
     platform::desktop::BackgroundStore store(reportingStore);
-    std::unique_ptr<platform::SimAdService> ads;
     std::unique_ptr<platform::desktop::SdlAudio> audio;
     platform::desktop::SdlUrlOpener urls;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<Boot> boot;
+    Game* game = nullptr;
     std::unique_ptr<SessionRecorder> recorder;
-    std::unique_ptr<StagePictures> stagePictures;
     platform::desktop::DesktopOptions dopt;
     auto buildGame = [&] {
         dataLoaded.get();
-        ads = std::make_unique<platform::SimAdService>(nullptr, assets->library);
         // The device opens after the first frame (hooks.frame); a missing
         // sound file is told now, a broken one then.
         audio = std::make_unique<platform::desktop::SdlAudio>(soundDir, true);
-        game = std::make_unique<Game>(*assets, Services{*audio, store, curl, urls, device}, *ads, settings, seed);
-        game->runtime().overlayDraw = [&ads](engine::DrawList& l) { ads->appendDraw(l); };
+        boot = std::make_unique<Boot>(data, Services{*audio, store, curl, urls, device}, seed);
+        game = &boot->game();
         game->logFaults(std::cerr);
         if (!opt.record.empty()) {
             // The replay starts as this run did: same seed, device facts and progress.
             std::string replay = "hungry-critter --headless --seed " + std::to_string(seed) + " --platform " +
                                  shellQuote(device.manufacturer()) + " --lang " + shellQuote(device.language());
-            if (settings.english()) replay += " --texts en";
+            if (data.settings.english()) replay += " --texts en";
             if (opt.stage) replay += " --stage " + std::to_string(*opt.stage);
             const auto progress = fileStore.read("r509save");
             if (progress && progress->count("clear_stage") && progress->at("clear_stage") != "0")
@@ -263,9 +240,8 @@ int main(int argc, char** argv) {
             replay += " --script " + shellQuote(opt.record);
             recorder = std::make_unique<SessionRecorder>(opt.record, replay);
         }
-        dopt.pictures = assets->library.pictures();
-        stagePictures = std::make_unique<StagePictures>(assets->library);
-        game->context().pictureHints = stagePictures.get();
+        dopt.pictures = data.assets->library.pictures();
+        boot->keepPictures();
         // After the picture hints are wired, so the stage's pictures are asked
         // for as its button would ask.
         if (opt.stage) try {
@@ -294,7 +270,7 @@ int main(int argc, char** argv) {
     dopt.prefDir = dataDir;
     dopt.frameLog = opt.frameLog;
     dopt.iconSvg = (std::filesystem::path(assetDir) / "icon" / "hungry-critter.svg").string();
-    hooks.drawerReady = [&](platform::desktop::SdlDrawer& d) { stagePictures->attach(&d); };
+    hooks.drawerReady = [&](platform::desktop::SdlDrawer& d) { boot->attachPictures(&d); };
     int steps = 0;
     hooks.frame = [&] {
         // The second step comes after the first frame is up: what boot
@@ -302,16 +278,16 @@ int main(int argc, char** argv) {
         if (++steps == 2) audio->open();
         game->frame(false);
         if (recorder) recorder->frame();
-        stagePictures->follow(game->gameClip());
+        boot->followPictures();
     };
     // Automation and measuring only: end the run after N drawn frames.
     if (const char* q = std::getenv("HC_QUIT_AFTER_FRAMES")) dopt.quitAfterFrames = std::atol(q);
     try {
         const int status = platform::desktop::runDesktop(dopt, hooks);
-        stagePictures->attach(nullptr);
+        boot->attachPictures(nullptr);
         return status;
     } catch (const std::exception& e) {
-        if (stagePictures) stagePictures->attach(nullptr);
+        if (boot) boot->attachPictures(nullptr);
         std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
         return 1;
     }

@@ -6,8 +6,11 @@ file(REMOVE_RECURSE ${SITE_DIR})
 file(MAKE_DIRECTORY ${SITE_DIR})
 file(COPY ${SITE_SRC}/ DESTINATION ${SITE_DIR} PATTERN "sw.js.in" EXCLUDE)
 file(COPY ${WORKER} DESTINATION ${SITE_DIR})
-foreach(f hungry-critter.js hungry-critter.wasm hungry-critter.data hc-synth.js hc-synth.wasm)
+foreach(f hungry-critter.js hungry-critter.wasm hungry-critter.data)
   file(COPY ${BUILD_OUT}/${f} DESTINATION ${SITE_DIR})
+endforeach()
+foreach(f hc-synth.js hc-synth.wasm)
+  file(COPY ${SYNTH_OUT}/${f} DESTINATION ${SITE_DIR})
 endforeach()
 
 # The install sheet's screenshots (scripts/web.sh makes them); only the

@@ -14,15 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "app/boot.h"
 #include "app/inspect.h"
-#include "app/settings.h"
-#include "app/stage_pictures.h"
-#include "platform/sim_ad_service.h"
-#include "shell/r509.h"
 #include "platform/web/browser/web_drawer.h"
 #include "platform/web/browser/web_platform.h"
 #include "platform/web/frame_clock.h"
+#include "shell/r509.h"
 
 namespace {
 
@@ -54,16 +51,15 @@ struct FrameStats {
 };
 
 struct WebGame {
-    std::unique_ptr<app::Assets> assets;
     platform::web::WebAudio audio;
     platform::web::WebStore store;
     platform::web::WebHttp http;
     platform::web::WebUrlOpener urls;
     platform::web::WebDevice device;
-    std::unique_ptr<platform::SimAdService> ads;
-    std::unique_ptr<app::Game> game;
+    app::GameData data;
+    std::unique_ptr<app::Boot> boot;
+    app::Game* game = nullptr;
     platform::web::WebDrawer drawer;
-    std::unique_ptr<app::StagePictures> pictures;
     // Presses since the last step, taken after the next one as headless play
     // takes them between steps: a frame a press enters is drawn.
     struct Press {
@@ -102,7 +98,7 @@ EM_BOOL onAnimationFrame(double nowMs, void*) {
             else g->game->pointerUp(p.x, p.y);
         }
     }
-    if (stepped > 0 || pressed) g->pictures->follow(g->game->gameClip());
+    if (stepped > 0 || pressed) g->boot->followPictures();
     if (due > 0 || pressed) {
         const bool drew = g->drawer.draw(g->game->runtime().drawList());
         g->stats.add(emscripten_get_now() - start);
@@ -196,25 +192,22 @@ EMSCRIPTEN_KEEPALIVE const char* hc_debug_json() {
 int main() {
     g = new WebGame();  // lives as long as the page
     try {
-        g->assets = std::make_unique<app::Assets>(kAssetDir);
-        const context::Settings settings = app::loadSettings(std::string(kAssetDir) + "/settings.json");
+        g->data = app::loadGameData(kAssetDir);
+        const context::Settings& settings = g->data.settings;
         g->store.useEnglishTexts(settings.english());
-        g->ads = std::make_unique<platform::SimAdService>(nullptr, g->assets->library);
         const auto seed =
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        g->game = std::make_unique<app::Game>(*g->assets,
-                                              app::Services{g->audio, g->store, g->http, g->urls, g->device},
-                                              *g->ads, settings, seed);
-        g->game->runtime().overlayDraw = [](engine::DrawList& l) { g->ads->appendDraw(l); };
+        g->boot = std::make_unique<app::Boot>(g->data, app::Services{g->audio, g->store, g->http, g->urls, g->device},
+                                              seed);
+        g->game = &g->boot->game();
         g->holdAt = EM_ASM_INT({ return Module.hcHoldAt | 0; });
         // The page's own words (the hint to hold the phone upright) follow the game's texts.
         EM_ASM({ Module.hcTexts = UTF8ToString($0); }, settings.texts.c_str());
-        g->drawer.start(g->assets->library.pictures());
-        g->pictures = std::make_unique<app::StagePictures>(g->assets->library);
-        g->game->context().pictureHints = g->pictures.get();
+        g->drawer.start(g->data.assets->library.pictures());
+        g->boot->keepPictures();
         // The title's pictures are asked for by its first frame; the rest of
         // the shell's are made after it.
-        g->pictures->attach(&g->drawer);
+        g->boot->attachPictures(&g->drawer);
         g->running = true;
         emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
     } catch (const std::exception& e) {
