@@ -1,10 +1,13 @@
 // Sound on the desktop: SDL2_mixer, every asset a chunk on its own channel so
-// that one master volume reaches music and effects alike.
+// that one master volume reaches music and effects alike. The mixer and its
+// codecs (some forty libraries) are loaded, not linked: on a thread from the
+// moment the sound is made, so that the game's start does not wait for them.
 #pragma once
 
 #include <SDL2/SDL_mixer.h>
 
 #include <array>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,7 +24,9 @@ public:
     // device the game plays silently (play() returns -1).
     // `openLater`: only a missing file is told here; the device is opened
     // and the files loaded by open(), and sounds played before it start then.
-    explicit SdlAudio(const std::string& soundDir, bool openLater = false);
+    // Without the mixer `library` the game plays silently, saying why.
+    explicit SdlAudio(const std::string& soundDir, bool openLater = false,
+                      const std::string& library = "libSDL2_mixer-2.0.so.0");
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -41,6 +46,8 @@ public:
 
     static constexpr int kChannels = 16;
 
+    struct Mixer;  // SDL_mixer's functions, looked up once per process
+
 private:
     static void SDLCALL channelFinished(int channel);
     void shutdown();
@@ -53,6 +60,12 @@ private:
         double volume = 0;
         ChannelId id = 0;
     };
+    struct Loaded {
+        const Mixer* mixer = nullptr;
+        std::string error;  // why there is none
+    };
+    std::future<Loaded> loading_;  // until open()
+    const Mixer* mix_ = nullptr;
     std::vector<std::string> paths_;  // by kSoundNames
     bool opened_ = false;             // open() has run
     std::vector<Waiting> waiting_;    // played before open()
