@@ -203,6 +203,26 @@ bool CurlHttp::start(Transfer& t, const std::string& url, std::string& error) {
     return true;
 }
 
+void CurlHttp::load() {
+    if (loadStarted_) return;
+    loadStarted_ = true;
+    loading_ = std::async(std::launch::async, [library = options_.library] {
+        Loaded l;
+        l.api = loadApi(library, l.error);
+        if (!l.api) return l;
+        // Counted by libcurl itself: each client pairs it with a cleanup.
+        if (l.api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            l.error = "libcurl could not be set up";
+            l.api = nullptr;
+        } else if (!(l.multi = l.api->multi_init())) {
+            l.api->global_cleanup();
+            l.error = "libcurl could not be set up";
+            l.api = nullptr;
+        }
+        return l;
+    });
+}
+
 int CurlHttp::takeId() {
     const int id = nextId_;
     nextId_ = nextId_ == INT_MAX ? 1 : nextId_ + 1;
@@ -215,23 +235,7 @@ int CurlHttp::get(const std::string& url, Done done) {
         error = "only https addresses are fetched: " + url;
     } else if (!api_ && loadError_.empty()) {
         // The library is still on its way: the request waits for it.
-        if (!loading_.valid()) {
-            loading_ = std::async(std::launch::async, [library = options_.library] {
-                Loaded l;
-                l.api = loadApi(library, l.error);
-                if (!l.api) return l;
-                // Counted by libcurl itself: each client pairs it with a cleanup.
-                if (l.api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-                    l.error = "libcurl could not be set up";
-                    l.api = nullptr;
-                } else if (!(l.multi = l.api->multi_init())) {
-                    l.api->global_cleanup();
-                    l.error = "libcurl could not be set up";
-                    l.api = nullptr;
-                }
-                return l;
-            });
-        }
+        if (options_.loadAtFirstRequest) load();
         const int id = takeId();
         waiting_.push_back(Waiting{id, url, std::move(done)});
         return id;
@@ -325,6 +329,7 @@ void CurlHttp::poll() {
 }
 
 void CurlHttp::wait(double seconds) {
+    if (!waiting_.empty()) load();  // waiting for requests that wait for the library
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(std::max(seconds, 0.0)));

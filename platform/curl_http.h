@@ -1,8 +1,8 @@
 // The real HTTP client: libcurl's multi interface, driven from the game loop.
 // Every transfer moves and every `done` runs from poll() or wait(). libcurl
 // itself (with its TLS chain, a few dozen libraries) is not linked: it is
-// loaded on a thread of its own at the first request, so that the game's
-// start does not wait for it; requests made meanwhile start once it is in.
+// loaded on a thread of its own, so that the game's start does not wait for
+// it; requests made meanwhile start at the first poll once it is in.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,10 @@ struct CurlHttpOptions {
     std::size_t maxBodyBytes = 64 * 1024;
     std::string caFile;                // trust only this PEM file; empty: the system's store
     std::string userAgent = "HungryCritter/0.1";
-    std::string library = "libcurl.so.4";  // loaded at the first request
+    std::string library = "libcurl.so.4";
+    // false: requests wait for load() (or wait()) to load the library, so
+    // that a window can put it off until its first frame is up.
+    bool loadAtFirstRequest = true;
 };
 
 // HTTPS only, redirects included, with the peer's certificate and host name
@@ -38,6 +41,9 @@ public:
     ~CurlHttp() override;
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
+
+    // Starts loading libcurl on a thread, once.
+    void load();
 
     int get(const std::string& url, Done done) override;
     void cancel(int id) override;
@@ -76,7 +82,8 @@ private:
     void finish(int id, Done done, HttpResult result);
 
     CurlHttpOptions options_;
-    std::future<Loaded> loading_;  // from the first request until settle()
+    std::future<Loaded> loading_;  // from load() until settle()
+    bool loadStarted_ = false;
     const Api* api_ = nullptr;
     std::string loadError_;        // the library could not be loaded
     std::vector<Waiting> waiting_; // made while it loaded

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -79,7 +80,7 @@ int mixVolume(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0,
 
 }  // namespace
 
-SdlAudio::SdlAudio(const std::string& soundDir, bool openLater, const std::string& library) {
+SdlAudio::SdlAudio(const std::string& soundDir, bool openLater, const std::string& library) : library_(library) {
     SdlAudio* expected = nullptr;
     if (!gAudio.compare_exchange_strong(expected, this)) {
         throw std::runtime_error("only one SdlAudio may exist at a time");
@@ -99,12 +100,21 @@ SdlAudio::SdlAudio(const std::string& soundDir, bool openLater, const std::strin
         ::close(fd);
         paths_.push_back(path);
     }
-    loading_ = std::async(std::launch::async, [library] {
+    if (!openLater) open();
+}
+
+void SdlAudio::load() {
+    if (loadStarted_) return;
+    loadStarted_ = true;
+    loading_ = std::async(std::launch::async, [library = library_] {
         Loaded l;
         l.mixer = loadMixer(library, l.error);
         return l;
     });
-    if (!openLater) open();
+}
+
+bool SdlAudio::loaded() const {
+    return opened_ || (loading_.valid() && loading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 void SdlAudio::open() {
@@ -124,6 +134,7 @@ void SdlAudio::open() {
 
 void SdlAudio::openDevice() {
     const std::vector<std::string>& paths = paths_;
+    load();
     Loaded loaded = loading_.get();
     if (!loaded.mixer) {
         SDL_Log("no sound (%s): playing silently", loaded.error.c_str());

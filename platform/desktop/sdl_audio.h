@@ -1,7 +1,7 @@
 // Sound on the desktop: SDL2_mixer, every asset a chunk on its own channel so
 // that one master volume reaches music and effects alike. The mixer and its
-// codecs (some forty libraries) are loaded, not linked: on a thread from the
-// moment the sound is made, so that the game's start does not wait for them.
+// codecs (some forty libraries) are loaded, not linked, on a thread of their
+// own, so that the game's start does not wait for them.
 #pragma once
 
 #include <SDL2/SDL_mixer.h>
@@ -22,16 +22,22 @@ public:
     // Loads Bgm01.wav, SeClick.wav and ItemGet.wav from `soundDir`; a missing
     // or broken file throws std::runtime_error naming it. Without an audio
     // device the game plays silently (play() returns -1).
-    // `openLater`: only a missing file is told here; the device is opened
-    // and the files loaded by open(), and sounds played before it start then.
-    // Without the mixer `library` the game plays silently, saying why.
+    // `openLater`: only a missing file is told here; the mixer is loaded by
+    // load(), the device opened and the files read by open(), and sounds
+    // played before then start then. Without the mixer `library` the game
+    // plays silently, saying why.
     explicit SdlAudio(const std::string& soundDir, bool openLater = false,
                       const std::string& library = "libSDL2_mixer-2.0.so.0");
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // Opens the device and loads the sounds, once; throws naming a broken file.
+    // Starts loading the mixer on a thread, once.
+    void load();
+    // The mixer is in (or known missing): open() will not wait.
+    bool loaded() const;
+    // Opens the device and loads the sounds, once, after waiting for the
+    // mixer (loading it if load() was not called); throws naming a broken file.
     void open();
 
     ChannelId play(const std::string& name, double volume) override;
@@ -64,7 +70,9 @@ private:
         const Mixer* mixer = nullptr;
         std::string error;  // why there is none
     };
-    std::future<Loaded> loading_;  // until open()
+    std::string library_;
+    std::future<Loaded> loading_;  // from load() until open()
+    bool loadStarted_ = false;
     const Mixer* mix_ = nullptr;
     std::vector<std::string> paths_;  // by kSoundNames
     bool opened_ = false;             // open() has run

@@ -262,6 +262,10 @@ TEST_F(AudioTest, WithoutTheMixerLibraryPlaysSilentlySayingWhy) {
         audio.setCompletionHandler([&](ChannelId id) { ended.push_back(id); });
         const ChannelId music = audio.play("Bgm01", 0.08);
         ASSERT_GT(music, 0);
+        EXPECT_FALSE(audio.loaded()) << "nothing is loaded before load()";
+        audio.load();
+        for (int waited = 0; !audio.loaded() && waited < 3000; ++waited) SDL_Delay(1);
+        ASSERT_TRUE(audio.loaded()) << "a missing library is known once its load has failed";
         audio.open();
         EXPECT_FALSE(audio.hasDevice());
         EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "no device opened for a mixer that is not there";

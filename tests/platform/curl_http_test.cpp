@@ -372,6 +372,30 @@ TEST_F(CurlHttpTest, RequestsMadeWhileTheLibraryLoadsStartOnceItIsIn) {
     EXPECT_EQ(got.size(), 1u) << "a client gone before its library came in called back";
 }
 
+// The window puts the library off until its first frame is up: requests
+// wait for load(), or for wait(), which would otherwise wait for nothing.
+TEST_F(CurlHttpTest, PutOffLibraryLoadsAtLoadOrWait) {
+    server().writeFile("/a.txt", "A");
+    CurlHttpOptions o = trusting();
+    o.loadAtFirstRequest = false;
+    std::vector<std::string> got;
+    CurlHttp later(o);
+    later.get(server().url("/a.txt"), [&](const HttpResult& r) { got.push_back("later" + r.body); });
+    const auto start = std::chrono::steady_clock::now();
+    while (secondsSince(start) < 0.2) {
+        later.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(got.empty()) << "fetched before load()";
+    EXPECT_TRUE(later.busy());
+    later.load();
+    later.wait(10);
+    CurlHttp waited(o);
+    waited.get(server().url("/a.txt"), [&](const HttpResult& r) { got.push_back("waited" + r.body); });
+    waited.wait(10);
+    EXPECT_EQ(got, (std::vector<std::string>{"laterA", "waitedA"}));
+}
+
 TEST_F(CurlHttpTest, WithoutTheLibraryEveryRequestFailsNamingIt) {
     CurlHttpOptions o = trusting();
     o.library = "libhc-no-such-curl.so.4";
