@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
     platform::FileStore fileStore(dataDir);
     platform::CurlHttpOptions httpOpts;
     httpOpts.caFile = opt.caFile;
+    httpOpts.loadAtFirstRequest = opt.headless;  // the window loads it after its first frame
     platform::CurlHttp curl(httpOpts);
     platform::desktop::SdlDevice device(opt.platform.empty() ? std::nullopt : std::optional(opt.platform),
                                         opt.lang.empty() ? std::nullopt : std::optional(opt.lang));
@@ -273,9 +274,14 @@ int main(int argc, char** argv) {
     hooks.drawerReady = [&](platform::desktop::SdlDrawer& d) { boot->attachPictures(&d); };
     int steps = 0;
     hooks.frame = [&] {
-        // The second step comes after the first frame is up: what boot
-        // played (the music) starts as the device opens.
-        if (++steps == 2) audio->open();
+        // The second step comes after the first frame is up: the mixer and
+        // libcurl load then, on threads, and what boot played (the music)
+        // starts as the device opens.
+        if (++steps == 2) {
+            audio->load();
+            curl.load();
+        }
+        if (steps >= 2 && audio->loaded()) audio->open();
         game->frame(false);
         if (recorder) recorder->frame();
         boot->followPictures();

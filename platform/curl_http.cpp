@@ -1,11 +1,15 @@
 #include "platform/curl_http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <iostream>
+#include <mutex>
+#include <type_traits>
 #include <utility>
 
 // 7.87 added a proper error return for write callbacks; before it, a short
@@ -16,7 +20,25 @@
 
 namespace hc::platform {
 
+struct CurlHttp::Api {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_global_cleanup) global_cleanup;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_cleanup) multi_cleanup;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_perform) multi_perform;
+    decltype(&curl_multi_info_read) multi_info_read;
+    decltype(&curl_multi_poll) multi_poll;
+};
+
 struct CurlHttp::Transfer {
+    const Api* api = nullptr;
     int id = 0;
     CURL* easy = nullptr;
     Done done;
@@ -39,11 +61,53 @@ struct CurlHttp::Transfer {
     }
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) api->easy_cleanup(easy);
     }
 };
 
 namespace {
+
+// Looks libcurl's functions up, once per library name for the process. The
+// library stays loaded to the end: OpenSSL below it keeps exit handlers.
+const CurlHttp::Api* loadApi(const std::string& library, std::string& error) {
+    static std::mutex lock;
+    static std::map<std::string, CurlHttp::Api> loaded;
+    std::lock_guard<std::mutex> hold(lock);
+    if (auto it = loaded.find(library); it != loaded.end()) return &it->second;
+    // Bound now, here, so that no call on the game thread stops to bind.
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        error = "libcurl could not be loaded: " + std::string(why ? why : library);
+        return nullptr;
+    }
+    CurlHttp::Api api{};
+    bool complete = true;
+    auto find = [&](auto& fn, const char* name) {
+        void* sym = dlsym(handle, name);
+        if (!sym && complete) {
+            complete = false;
+            error = library + " has no " + name + ": libcurl 7.66 or newer is needed";
+        }
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(sym);
+    };
+    find(api.global_init, "curl_global_init");
+    find(api.global_cleanup, "curl_global_cleanup");
+    find(api.easy_init, "curl_easy_init");
+    find(api.easy_cleanup, "curl_easy_cleanup");
+    find(api.easy_setopt, "curl_easy_setopt");
+    find(api.easy_getinfo, "curl_easy_getinfo");
+    find(api.easy_strerror, "curl_easy_strerror");
+    find(api.multi_init, "curl_multi_init");
+    find(api.multi_cleanup, "curl_multi_cleanup");
+    find(api.multi_add_handle, "curl_multi_add_handle");
+    find(api.multi_remove_handle, "curl_multi_remove_handle");
+    find(api.multi_perform, "curl_multi_perform");
+    find(api.multi_info_read, "curl_multi_info_read");
+    find(api.multi_poll, "curl_multi_poll");
+    if (!complete) return nullptr;  // left loaded: unloading a half-used library helps nobody
+    return &loaded.emplace(library, api).first->second;
+}
 
 bool isHttps(const std::string& url) {
     static constexpr std::string_view kScheme = "https://";
@@ -59,84 +123,147 @@ long toMillis(double seconds) {
 
 }  // namespace
 
-CurlHttp::CurlHttp(CurlHttpOptions options) : options_(std::move(options)) {
-    // Counted by libcurl itself: each client pairs it with a cleanup.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
-}
+CurlHttp::CurlHttp(CurlHttpOptions options) : options_(std::move(options)) {}
 
 CurlHttp::~CurlHttp() {
-    for (auto& [id, t] : running_) curl_multi_remove_handle(multi_, t->easy);
+    // The loader's global init is paired below, so it is waited for.
+    if (loading_.valid()) {
+        waiting_.clear();
+        Loaded loaded = loading_.get();
+        api_ = loaded.api;
+        multi_ = loaded.multi;
+    }
+    for (auto& [id, t] : running_) api_->multi_remove_handle(multi_, t->easy);
     running_.clear();
     finished_.clear();
-    if (multi_) curl_multi_cleanup(multi_);
-    curl_global_cleanup();
+    if (api_) {
+        api_->multi_cleanup(multi_);
+        api_->global_cleanup();
+    }
+}
+
+void CurlHttp::settle() {
+    Loaded loaded = loading_.get();
+    api_ = loaded.api;
+    multi_ = loaded.multi;
+    loadError_ = std::move(loaded.error);
+    if (!loadError_.empty()) std::cerr << "hungry-critter: nothing is fetched: " << loadError_ << "\n";
+    std::vector<Waiting> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (Waiting& w : waiting) {
+        auto t = std::make_unique<Transfer>();
+        t->maxBody = options_.maxBodyBytes;
+        std::string error = loadError_;
+        if (error.empty() && start(*t, w.url, error)) {
+            t->id = w.id;
+            t->done = std::move(w.done);
+            running_.emplace(w.id, std::move(t));
+        } else {
+            HttpResult r;
+            r.error = std::move(error);
+            finish(w.id, std::move(w.done), std::move(r));
+        }
+    }
 }
 
 bool CurlHttp::start(Transfer& t, const std::string& url, std::string& error) {
-    if (!isHttps(url)) {
-        error = "only https addresses are fetched: " + url;
+    if (!api_ || !(t.easy = api_->easy_init())) {
+        error = api_ ? "libcurl could not be set up" : loadError_;
         return false;
     }
-    if (!multi_ || !(t.easy = curl_easy_init())) {
-        error = "libcurl could not be set up";
-        return false;
-    }
+    t.api = api_;
+    const Api& c = *api_;
     CURL* e = t.easy;
     const bool set =
-        curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-        (options_.caFile.empty() || curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str()) == CURLE_OK) &&
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, toMillis(options_.connectTimeoutSeconds)) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, toMillis(options_.totalTimeoutSeconds)) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody)) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str()) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK &&
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK;
+        c.easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_MAXREDIRS, 5L) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+        (options_.caFile.empty() || c.easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str()) == CURLE_OK) &&
+        c.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, toMillis(options_.connectTimeoutSeconds)) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_TIMEOUT_MS, toMillis(options_.totalTimeoutSeconds)) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBody)) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_USERAGENT, options_.userAgent.c_str()) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK &&
+        c.easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK;
     if (!set) {
         error = "libcurl refused an option";
         return false;
     }
-    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+    if (c.multi_add_handle(multi_, e) != CURLM_OK) {
         error = "libcurl refused the transfer";
         return false;
     }
     return true;
 }
 
-int CurlHttp::get(const std::string& url, Done done) {
-    auto t = std::make_unique<Transfer>();
-    t->maxBody = options_.maxBodyBytes;
-    std::string error;
-    if (!start(*t, url, error)) {
-        HttpResult r;
-        r.error = std::move(error);
-        finish(0, std::move(done), std::move(r));
-        return 0;
-    }
-    t->id = nextId_;
+void CurlHttp::load() {
+    if (loadStarted_) return;
+    loadStarted_ = true;
+    loading_ = std::async(std::launch::async, [library = options_.library] {
+        Loaded l;
+        l.api = loadApi(library, l.error);
+        if (!l.api) return l;
+        // Counted by libcurl itself: each client pairs it with a cleanup.
+        if (l.api->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            l.error = "libcurl could not be set up";
+            l.api = nullptr;
+        } else if (!(l.multi = l.api->multi_init())) {
+            l.api->global_cleanup();
+            l.error = "libcurl could not be set up";
+            l.api = nullptr;
+        }
+        return l;
+    });
+}
+
+int CurlHttp::takeId() {
+    const int id = nextId_;
     nextId_ = nextId_ == INT_MAX ? 1 : nextId_ + 1;
-    t->done = std::move(done);
-    const int id = t->id;
-    running_.emplace(id, std::move(t));
     return id;
+}
+
+int CurlHttp::get(const std::string& url, Done done) {
+    std::string error;
+    if (!isHttps(url)) {
+        error = "only https addresses are fetched: " + url;
+    } else if (!api_ && loadError_.empty()) {
+        // The library is still on its way: the request waits for it.
+        if (options_.loadAtFirstRequest) load();
+        const int id = takeId();
+        waiting_.push_back(Waiting{id, url, std::move(done)});
+        return id;
+    } else {
+        auto t = std::make_unique<Transfer>();
+        t->maxBody = options_.maxBodyBytes;
+        if (start(*t, url, error)) {
+            t->id = takeId();
+            t->done = std::move(done);
+            const int id = t->id;
+            running_.emplace(id, std::move(t));
+            return id;
+        }
+    }
+    HttpResult r;
+    r.error = std::move(error);
+    finish(0, std::move(done), std::move(r));
+    return 0;
 }
 
 void CurlHttp::cancel(int id) {
     if (auto it = running_.find(id); it != running_.end()) {
-        curl_multi_remove_handle(multi_, it->second->easy);
+        api_->multi_remove_handle(multi_, it->second->easy);
         running_.erase(it);
         return;
     }
     if (id == 0) return;
+    if (std::erase_if(waiting_, [id](const Waiting& w) { return w.id == id; })) return;
     std::erase_if(finished_, [id](const Finished& f) { return f.id == id; });
 }
 
@@ -148,21 +275,22 @@ void CurlHttp::finish(int id, Done done, HttpResult result) {
 // runs here, so nothing can change running_ under our feet.
 void CurlHttp::collect() {
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+    const Api& c = *api_;
+    while (CURLMsg* msg = c.multi_info_read(multi_, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Transfer* raw = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
+        c.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&raw));
         const CURLcode code = msg->data.result;  // msg dies with the handle
         auto it = raw ? running_.find(raw->id) : running_.end();
         if (it == running_.end()) continue;
         Transfer& t = *it->second;
 
         HttpResult r;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+        c.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
         if (t.tooBig || code == CURLE_FILESIZE_EXCEEDED) {
             r.error = "body larger than " + std::to_string(t.maxBody) + " bytes";
         } else if (code != CURLE_OK) {
-            r.error = t.error[0] ? t.error : curl_easy_strerror(code);
+            r.error = t.error[0] ? t.error : c.easy_strerror(code);
         } else if (r.status < 200 || r.status > 299) {
             r.error = "HTTP status " + std::to_string(r.status);
         } else {
@@ -170,7 +298,7 @@ void CurlHttp::collect() {
         }
         r.body = std::move(t.body);
 
-        curl_multi_remove_handle(multi_, t.easy);
+        c.multi_remove_handle(multi_, t.easy);
         Done done = std::move(t.done);
         const int id = t.id;
         running_.erase(it);
@@ -191,15 +319,17 @@ void CurlHttp::deliver() {
 }
 
 void CurlHttp::poll() {
-    if (multi_ && !running_.empty()) {
+    if (loading_.valid() && loading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) settle();
+    if (!running_.empty()) {
         int stillRunning = 0;
-        curl_multi_perform(multi_, &stillRunning);
+        api_->multi_perform(multi_, &stillRunning);
         collect();
     }
     deliver();
 }
 
 void CurlHttp::wait(double seconds) {
+    if (!waiting_.empty()) load();  // waiting for requests that wait for the library
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(std::max(seconds, 0.0)));
@@ -208,13 +338,17 @@ void CurlHttp::wait(double seconds) {
         if (!busy()) return;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return;
+        if (loading_.valid()) {
+            loading_.wait_until(deadline);
+            continue;
+        }
         // Only undelivered results left: the next poll hands them over.
         if (running_.empty()) continue;
         // libcurl shortens this to its own next timeout.
-        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::min<long long>(left, INT_MAX)), nullptr);
+        api_->multi_poll(multi_, nullptr, 0, static_cast<int>(std::min<long long>(left, INT_MAX)), nullptr);
     }
 }
 
-bool CurlHttp::busy() const { return !running_.empty() || !finished_.empty(); }
+bool CurlHttp::busy() const { return !running_.empty() || !finished_.empty() || !waiting_.empty(); }
 
 }  // namespace hc::platform

@@ -10,6 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The game loads SDL_mixer and libcurl when it first needs them, by their
+# library names (libSDL2_mixer-2.0.so.0, libcurl.so.4): the -dev packages
+# below bring those in (libsdl2-mixer-2.0-0, libcurl4) along with the headers.
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev

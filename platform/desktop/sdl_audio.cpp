@@ -1,19 +1,75 @@
 #include "platform/desktop/sdl_audio.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/input_file.h"
 
 namespace hc::platform::desktop {
 
+struct SdlAudio::Mixer {
+    decltype(&Mix_OpenAudio) OpenAudio;
+    decltype(&Mix_CloseAudio) CloseAudio;
+    decltype(&Mix_AllocateChannels) AllocateChannels;
+    decltype(&Mix_MasterVolume) MasterVolume;
+    decltype(&Mix_Volume) Volume;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW;
+    decltype(&Mix_FreeChunk) FreeChunk;
+    decltype(&Mix_PlayChannel) PlayChannel;
+    decltype(&Mix_Playing) Playing;
+    decltype(&Mix_HaltChannel) HaltChannel;
+    decltype(&Mix_ChannelFinished) ChannelFinished;
+};
+
 namespace {
+
+// Looks the mixer's functions up, once per library name for the process; it
+// stays loaded to the end, as its codecs' libraries expect.
+SdlAudio::Mixer const* loadMixer(const std::string& library, std::string& error) {
+    static std::mutex lock;
+    static std::map<std::string, SdlAudio::Mixer> loaded;
+    std::lock_guard<std::mutex> hold(lock);
+    if (auto it = loaded.find(library); it != loaded.end()) return &it->second;
+    // Bound now, on the loading thread: the audio thread never stops to bind.
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        error = "SDL_mixer could not be loaded: " + std::string(why ? why : library);
+        return nullptr;
+    }
+    SdlAudio::Mixer m{};
+    bool complete = true;
+    auto find = [&](auto& fn, const char* name) {
+        void* sym = dlsym(handle, name);
+        if (!sym && complete) {
+            complete = false;
+            error = library + " has no " + name + ": SDL_mixer 2.6 or newer is needed";
+        }
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(sym);
+    };
+    find(m.OpenAudio, "Mix_OpenAudio");
+    find(m.CloseAudio, "Mix_CloseAudio");
+    find(m.AllocateChannels, "Mix_AllocateChannels");
+    find(m.MasterVolume, "Mix_MasterVolume");
+    find(m.Volume, "Mix_Volume");
+    find(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+    find(m.FreeChunk, "Mix_FreeChunk");
+    find(m.PlayChannel, "Mix_PlayChannel");
+    find(m.Playing, "Mix_Playing");
+    find(m.HaltChannel, "Mix_HaltChannel");
+    find(m.ChannelFinished, "Mix_ChannelFinished");
+    if (!complete) return nullptr;
+    return &loaded.emplace(library, m).first->second;
+}
 
 // Mix_ChannelFinished takes a plain function; the mixer is one per process.
 std::atomic<SdlAudio*> gAudio{nullptr};
@@ -24,7 +80,7 @@ int mixVolume(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0,
 
 }  // namespace
 
-SdlAudio::SdlAudio(const std::string& soundDir, bool openLater) {
+SdlAudio::SdlAudio(const std::string& soundDir, bool openLater, const std::string& library) : library_(library) {
     SdlAudio* expected = nullptr;
     if (!gAudio.compare_exchange_strong(expected, this)) {
         throw std::runtime_error("only one SdlAudio may exist at a time");
@@ -47,6 +103,20 @@ SdlAudio::SdlAudio(const std::string& soundDir, bool openLater) {
     if (!openLater) open();
 }
 
+void SdlAudio::load() {
+    if (loadStarted_) return;
+    loadStarted_ = true;
+    loading_ = std::async(std::launch::async, [library = library_] {
+        Loaded l;
+        l.mixer = loadMixer(library, l.error);
+        return l;
+    });
+}
+
+bool SdlAudio::loaded() const {
+    return opened_ || (loading_.valid() && loading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+}
+
 void SdlAudio::open() {
     if (opened_) return;
     opened_ = true;
@@ -64,6 +134,14 @@ void SdlAudio::open() {
 
 void SdlAudio::openDevice() {
     const std::vector<std::string>& paths = paths_;
+    load();
+    Loaded loaded = loading_.get();
+    if (!loaded.mixer) {
+        SDL_Log("no sound (%s): playing silently", loaded.error.c_str());
+        return;
+    }
+    const Mixer& mix = *loaded.mixer;
+    mix_ = &mix;
 
     // The category must be known before the device opens to count on iOS.
     SDL_SetHint(SDL_HINT_AUDIO_CATEGORY, "ambient");
@@ -74,13 +152,13 @@ void SdlAudio::openDevice() {
         }
         ownsAudio_ = true;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (mix.OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_Log("no audio device (%s): playing silently", Mix_GetError());
         return;
     }
     open_ = true;
-    Mix_AllocateChannels(kChannels);
-    Mix_MasterVolume(mixVolume(globalVolume_));
+    mix.AllocateChannels(kChannels);
+    mix.MasterVolume(mixVolume(globalVolume_));
 
     for (std::size_t i = 0; i < paths.size(); ++i) {
         InputFile file = readInputFile(paths[i], FileKind::Sound);
@@ -90,7 +168,7 @@ void SdlAudio::openDevice() {
         }
         // Our own RWops: SDL_mixer leaks the one it opens when a file does not decode.
         SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        Mix_Chunk* chunk = rw ? mix.LoadWAV_RW(rw, 0) : nullptr;
         const std::string why = chunk ? "" : (rw ? Mix_GetError() : SDL_GetError());
         if (rw) SDL_RWclose(rw);
         if (!chunk) {
@@ -99,18 +177,18 @@ void SdlAudio::openDevice() {
         }
         chunks_.emplace(kSoundNames[i], chunk);
     }
-    Mix_ChannelFinished(&SdlAudio::channelFinished);
+    mix.ChannelFinished(&SdlAudio::channelFinished);
 }
 
 SdlAudio::~SdlAudio() { shutdown(); }
 
 void SdlAudio::shutdown() {
     if (open_) {
-        Mix_ChannelFinished(nullptr);
-        Mix_HaltChannel(-1);
-        for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
+        mix_->ChannelFinished(nullptr);
+        mix_->HaltChannel(-1);
+        for (auto& [name, chunk] : chunks_) mix_->FreeChunk(chunk);
         chunks_.clear();
-        Mix_CloseAudio();
+        mix_->CloseAudio();
         open_ = false;
     }
     if (ownsAudio_) {
@@ -148,26 +226,26 @@ ChannelId SdlAudio::start(const std::string& name, double volume, ChannelId id) 
     int channel = -1;
     const int channels = static_cast<int>(started_.size());
     for (int c = 0; c < channels; ++c) {
-        if (!Mix_Playing(c)) {
+        if (!mix_->Playing(c)) {
             channel = c;
             break;
         }
     }
     if (channel < 0) {
         // Every channel busy: more channels, so that a music pass is never dropped.
-        if (Mix_AllocateChannels(channels + 8) != channels + 8) return -1;
+        if (mix_->AllocateChannels(channels + 8) != channels + 8) return -1;
         started_.resize(static_cast<std::size_t>(channels + 8));
         channel = channels;
     }
-    Mix_Volume(channel, mixVolume(volume));
-    if (Mix_PlayChannel(channel, it->second, 0) < 0) return -1;
+    mix_->Volume(channel, mixVolume(volume));
+    if (mix_->PlayChannel(channel, it->second, 0) < 0) return -1;
     started_[channel].push_back(id);
     return id;
 }
 
 void SdlAudio::setGlobalVolume(double volume) {
     globalVolume_ = std::clamp(volume, 0.0, 1.0);
-    if (open_) Mix_MasterVolume(mixVolume(globalVolume_));
+    if (open_) mix_->MasterVolume(mixVolume(globalVolume_));
 }
 
 void SdlAudio::setAmbientMode() {

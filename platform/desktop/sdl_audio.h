@@ -1,10 +1,13 @@
 // Sound on the desktop: SDL2_mixer, every asset a chunk on its own channel so
-// that one master volume reaches music and effects alike.
+// that one master volume reaches music and effects alike. The mixer and its
+// codecs (some forty libraries) are loaded, not linked, on a thread of their
+// own, so that the game's start does not wait for them.
 #pragma once
 
 #include <SDL2/SDL_mixer.h>
 
 #include <array>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,14 +22,22 @@ public:
     // Loads Bgm01.wav, SeClick.wav and ItemGet.wav from `soundDir`; a missing
     // or broken file throws std::runtime_error naming it. Without an audio
     // device the game plays silently (play() returns -1).
-    // `openLater`: only a missing file is told here; the device is opened
-    // and the files loaded by open(), and sounds played before it start then.
-    explicit SdlAudio(const std::string& soundDir, bool openLater = false);
+    // `openLater`: only a missing file is told here; the mixer is loaded by
+    // load(), the device opened and the files read by open(), and sounds
+    // played before then start then. Without the mixer `library` the game
+    // plays silently, saying why.
+    explicit SdlAudio(const std::string& soundDir, bool openLater = false,
+                      const std::string& library = "libSDL2_mixer-2.0.so.0");
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // Opens the device and loads the sounds, once; throws naming a broken file.
+    // Starts loading the mixer on a thread, once.
+    void load();
+    // The mixer is in (or known missing): open() will not wait.
+    bool loaded() const;
+    // Opens the device and loads the sounds, once, after waiting for the
+    // mixer (loading it if load() was not called); throws naming a broken file.
     void open();
 
     ChannelId play(const std::string& name, double volume) override;
@@ -41,6 +52,8 @@ public:
 
     static constexpr int kChannels = 16;
 
+    struct Mixer;  // SDL_mixer's functions, looked up once per process
+
 private:
     static void SDLCALL channelFinished(int channel);
     void shutdown();
@@ -53,6 +66,14 @@ private:
         double volume = 0;
         ChannelId id = 0;
     };
+    struct Loaded {
+        const Mixer* mixer = nullptr;
+        std::string error;  // why there is none
+    };
+    std::string library_;
+    std::future<Loaded> loading_;  // from load() until open()
+    bool loadStarted_ = false;
+    const Mixer* mix_ = nullptr;
     std::vector<std::string> paths_;  // by kSoundNames
     bool opened_ = false;             // open() has run
     std::vector<Waiting> waiting_;    // played before open()

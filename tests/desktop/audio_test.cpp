@@ -244,6 +244,44 @@ TEST_F(AudioTest, WithoutADeviceWhatWaitedEndsUnheard) {
     EXPECT_EQ(ended.size(), 1u);
 }
 
+// The mixer is loaded when the game starts, not linked: without it the game
+// plays on silently and the log says which library was missing.
+TEST_F(AudioTest, WithoutTheMixerLibraryPlaysSilentlySayingWhy) {
+    std::vector<std::string> said;
+    SDL_LogOutputFunction before = nullptr;
+    void* beforeData = nullptr;
+    SDL_LogGetOutputFunction(&before, &beforeData);
+    SDL_LogSetOutputFunction(
+        [](void* to, int, SDL_LogPriority, const char* message) {
+            static_cast<std::vector<std::string>*>(to)->push_back(message);
+        },
+        &said);
+    {
+        SdlAudio audio(dir_.string(), true, "libhc-no-such-mixer.so.0");
+        std::vector<ChannelId> ended;
+        audio.setCompletionHandler([&](ChannelId id) { ended.push_back(id); });
+        const ChannelId music = audio.play("Bgm01", 0.08);
+        ASSERT_GT(music, 0);
+        EXPECT_FALSE(audio.loaded()) << "nothing is loaded before load()";
+        audio.load();
+        for (int waited = 0; !audio.loaded() && waited < 3000; ++waited) SDL_Delay(1);
+        ASSERT_TRUE(audio.loaded()) << "a missing library is known once its load has failed";
+        audio.open();
+        EXPECT_FALSE(audio.hasDevice());
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "no device opened for a mixer that is not there";
+        audio.pollCompletions(0.1);
+        EXPECT_EQ(ended, (std::vector<ChannelId>{music}));
+        EXPECT_EQ(audio.play("SeClick", 1), -1);
+    }
+    SDL_LogSetOutputFunction(before, beforeData);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("libhc-no-such-mixer.so.0"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("silently"), std::string::npos) << said[0];
+    // The real one still loads afterwards.
+    SdlAudio audio(dir_.string());
+    EXPECT_TRUE(audio.hasDevice());
+}
+
 TEST_F(AudioTest, MissingSoundFileIsNamed) {
     fs::remove(dir_ / "ItemGet.wav");
     try {

@@ -347,6 +347,72 @@ TEST_F(CurlHttpTest, DoneCallbackMayCancelAHangingRequest) {
     EXPECT_EQ(hangCalls, 0);
 }
 
+// libcurl is loaded on a thread at the first request; what is asked for
+// meanwhile waits for it, and can be cancelled or dropped like any request.
+TEST_F(CurlHttpTest, RequestsMadeWhileTheLibraryLoadsStartOnceItIsIn) {
+    server().writeFile("/a.txt", "A");
+    server().writeFile("/b.txt", "B");
+    std::vector<std::string> got;
+    {
+        CurlHttp http(trusting());
+        const int a = http.get(server().url("/a.txt"), [&](const HttpResult& r) { got.push_back("a" + r.body); });
+        const int b = http.get(server().url("/b.txt"), [&](const HttpResult& r) { got.push_back("b" + r.body); });
+        EXPECT_GT(a, 0);
+        EXPECT_GT(b, a);
+        EXPECT_TRUE(http.busy());
+        http.cancel(a);  // before any poll: still waiting for the library
+        http.wait(10);
+        EXPECT_EQ(got, (std::vector<std::string>{"bB"}));
+        EXPECT_FALSE(http.busy());
+    }
+    {
+        CurlHttp dropped(trusting());
+        dropped.get(server().url("/a.txt"), [&](const HttpResult& r) { got.push_back("dropped" + r.body); });
+    }
+    EXPECT_EQ(got.size(), 1u) << "a client gone before its library came in called back";
+}
+
+// The window puts the library off until its first frame is up: requests
+// wait for load(), or for wait(), which would otherwise wait for nothing.
+TEST_F(CurlHttpTest, PutOffLibraryLoadsAtLoadOrWait) {
+    server().writeFile("/a.txt", "A");
+    CurlHttpOptions o = trusting();
+    o.loadAtFirstRequest = false;
+    std::vector<std::string> got;
+    CurlHttp later(o);
+    later.get(server().url("/a.txt"), [&](const HttpResult& r) { got.push_back("later" + r.body); });
+    const auto start = std::chrono::steady_clock::now();
+    while (secondsSince(start) < 0.2) {
+        later.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(got.empty()) << "fetched before load()";
+    EXPECT_TRUE(later.busy());
+    later.load();
+    later.wait(10);
+    CurlHttp waited(o);
+    waited.get(server().url("/a.txt"), [&](const HttpResult& r) { got.push_back("waited" + r.body); });
+    waited.wait(10);
+    EXPECT_EQ(got, (std::vector<std::string>{"laterA", "waitedA"}));
+}
+
+TEST_F(CurlHttpTest, WithoutTheLibraryEveryRequestFailsNamingIt) {
+    CurlHttpOptions o = trusting();
+    o.library = "libhc-no-such-curl.so.4";
+    CurlHttp http(o);
+    const HttpResult waited = fetch(http, server().url("/a.txt"), 5);
+    EXPECT_FALSE(waited.ok);
+    EXPECT_NE(waited.error.find("libhc-no-such-curl.so.4"), std::string::npos) << waited.error;
+    // Once the load has failed, a request is refused at once, for the same reason.
+    std::optional<HttpResult> later;
+    EXPECT_EQ(http.get(server().url("/a.txt"), [&](const HttpResult& r) { later = r; }), 0);
+    http.poll();
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(later->ok);
+    EXPECT_EQ(later->error, waited.error);
+    EXPECT_FALSE(http.busy());
+}
+
 TEST_F(CurlHttpTest, DestroyingWithRequestsUnderWayDropsThem) {
     int calls = 0;
     {
