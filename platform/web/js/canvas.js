@@ -11,6 +11,7 @@
 var HcCanvasLibrary = {
   $HCC: {
     pictures: {},        // id -> picture
+    looks: {},           // what a picture looks like -> the picture holding its bitmap
     texts: {},           // slot -> text and its laid-out lines
     canvas: null,        // the game's box, holding the bands
     bands: [],           // { canvas, ctx, y0, y1 } top to bottom, in device pixels
@@ -24,10 +25,11 @@ var HcCanvasLibrary = {
     firstFrame: false,
     frame: 0,            // frames drawn, for letting go of pictures unseen longest
     rasterBytes: 0,
-    // Bitmaps kept at most: the screen on show, the stage next, the shell.
-    // Past it the pictures the latest frame did not draw are let go, unseen
-    // longest first.
-    rasterBudget: 64 * 1024 * 1024,
+    // Bitmaps kept at most, sized to the screen: five screens' worth holds a
+    // stage, its overlays and the screen it goes back to. Past it the
+    // pictures the latest frame did not draw are let go (see evict).
+    rasterBudget: 16 * 1024 * 1024,
+    budgetScreens: 5,
     queue: [],           // pictures to make, the most urgent first
     making: 0,           // pictures being made now
     sliceMs: 4,          // time spent starting new pictures between two frames
@@ -104,6 +106,7 @@ var HcCanvasLibrary = {
     // asks for it (ahead of anything warmed) and gives null.
     raster: function (p) {
       p.lastUsed = HCC.frame;
+      p.seen = true;
       p.release = false;
       if (p.raster && p.raster.scale === HCC.rasterScale) return p.raster;
       HCC.want(p, true);
@@ -218,6 +221,7 @@ var HcCanvasLibrary = {
         p.making = 0;
         if (made && s === HCC.rasterScale) {
           HCC.drop(p);
+          p.seen = false;
           delete made.paint;
           made.scale = s;
           p.raster = made;
@@ -273,7 +277,9 @@ var HcCanvasLibrary = {
       var held = Object.keys(HCC.pictures).map(function (id) { return HCC.pictures[id]; }).filter(function (p) {
         return p.raster && p.lastUsed < HCC.frame;
       });
-      held.sort(function (a, b) { return a.lastUsed - b.lastUsed; });
+      // Those shown and unseen longest go first; pictures made ahead for a
+      // screen still to come go last.
+      held.sort(function (a, b) { return (b.seen - a.seen) || (a.lastUsed - b.lastUsed); });
       for (var i = 0; i < held.length && HCC.rasterBytes > HCC.rasterBudget; i++) HCC.drop(held[i]);
     },
     shape: function (ctx, p) {
@@ -563,11 +569,18 @@ var HcCanvasLibrary = {
   },
 
   hc_canvas_picture: function (id, kind, svg, emoji, tint, overlay, shape, fill, stroke, strokeWidth, radius, w, h) {
-    HCC.pictures[id] = {
+    var p = HCC.pictures[id] = {
       id: id, kind: kind, svg: HCC.str(svg), emoji: HCC.str(emoji), tint: tint >>> 0, overlay: HCC.str(overlay),
       shape: shape, fill: fill >>> 0, stroke: stroke >>> 0, strokeWidth: strokeWidth, radius: radius, w: w, h: h,
-      raster: null, making: 0, urgent: false, lastUsed: 0,
+      raster: null, making: 0, urgent: false, lastUsed: 0, seen: false, look: null,
     };
+    // Pictures that look alike (the critter in every stage, one button in
+    // three places) share one bitmap: the first of them holds it.
+    if (kind !== 2) {
+      var key = [kind, p.svg, p.emoji, p.tint, p.overlay, w, h].join('|');
+      if (HCC.looks[key]) p.look = HCC.looks[key];
+      else HCC.looks[key] = p;
+    }
   },
 
   // Nothing is decoded here: each picture is made when a screen needs it.
@@ -596,7 +609,7 @@ var HcCanvasLibrary = {
   hc_canvas_warm: function (ids, count) {
     for (var i = 0; i < count; i++) {
       var p = HCC.pictures[HEAP32[(ids >> 2) + i]];
-      if (p && p.kind !== 2) HCC.want(p, false);
+      if (p && p.kind !== 2) HCC.want(p.look || p, false);
     }
   },
 
@@ -604,6 +617,7 @@ var HcCanvasLibrary = {
     for (var i = 0; i < count; i++) {
       var p = HCC.pictures[HEAP32[(ids >> 2) + i]];
       if (!p) continue;
+      p = p.look || p;
       var at = HCC.queue.indexOf(p);
       if (at >= 0) HCC.queue.splice(at, 1);
       // One on screen goes once a frame no longer draws it.
@@ -637,6 +651,7 @@ var HcCanvasLibrary = {
     var scale = Math.min(vw / displayW, vh / displayH);
     var w = Math.max(1, Math.round(displayW * scale)), h = Math.max(1, Math.round(displayH * scale));
     HCC.width = w; HCC.height = h;
+    HCC.rasterBudget = Math.max(16 * 1024 * 1024, HCC.budgetScreens * w * h * 4);
     HCC.layBands(w, h, dpr);
     c.style.width = w / dpr + 'px';
     c.style.height = h / dpr + 'px';
@@ -665,6 +680,8 @@ var HcCanvasLibrary = {
       if (f[at] === 0) {
         var p = HCC.pictures[f[at + 1]];
         if (!p) continue;
+        // Drawn from the bitmap of the picture it looks like.
+        if (p.look) { p = p.look; f[at + 1] = p.id; }
         if (p.kind !== 2) {
           if (!HCC.raster(p)) { if (!p.broken) missing++; continue; }
           bitmaps++;
