@@ -213,7 +213,10 @@ var HcCanvasLibrary = {
             if (k < cols * rows) setTimeout(step, 0);
             else resolve(plan);
           };
-          step();
+          // The picture's decoding was a task's worth already: its tiles
+          // come in tasks of their own.
+          if (HCC.firstFrame) setTimeout(step, 0);
+          else step();
         });
       }).then(function (made) {
         if (path) HCC.doneWith(path);
@@ -457,12 +460,65 @@ var HcCanvasLibrary = {
         }
         b.y0 = i * bh;
         b.y1 = Math.min(h, b.y0 + bh);
+        b.painted = 0;  // new pixels: new compositor buffers
         b.canvas.width = w;
         b.canvas.height = b.y1 - b.y0;
         b.canvas.style.top = i * bandCss + 'px';
         b.canvas.style.width = w / dpr + 'px';
         b.canvas.style.height = (b.y1 - b.y0) / dpr + 'px';
       }
+    },
+    // The first frames a band shows each take the compositor a new buffer,
+    // which costs the page's thread far more than the drawing (and than the
+    // buffers it reuses later): a frame that would need more than a few at
+    // once paints the rest of its bands at the next animation frame.
+    newBuffers: 3,
+    freshPerFrame: 3,
+    later: null,         // { bands: [{ band, areas }], cmds, count, boxes, first }
+    // At an animation frame (given its time) a few more of the bands left;
+    // otherwise all of them, before anything else is drawn.
+    paintLater: function (atFrame) {
+      if (atFrame !== undefined) HCC.laterAsked = false;
+      var l = HCC.later;
+      if (!l) return;
+      var n = atFrame === undefined ? l.bands.length : HCC.freshPerFrame;
+      l.bands.splice(0, n).forEach(function (x) { HCC.paintBand(x.band, x.areas, l.cmds, l.count, l.boxes); });
+      if (l.bands.length) { HCC.askLater(); return; }
+      HCC.later = null;
+      if (l.first) HCC.shown();
+    },
+    laterAsked: false,
+    askLater: function () {
+      if (HCC.laterAsked) return;
+      HCC.laterAsked = true;
+      requestAnimationFrame(HCC.paintLater);
+    },
+    shown: function () {
+      HCC.firstFrame = true;
+      HCC.madeForFirst = Object.keys(HCC.pictures).filter(function (id) { return HCC.pictures[id].raster; }).length;
+      if (Module.hcFirstFrame) Module.hcFirstFrame(performance.now());
+      HCC.schedule();
+    },
+    // Repaints `areas` of band `b` (device pixels of the box) with the frame's commands.
+    paintBand: function (b, areas, f, count, boxes) {
+      b.painted++;
+      var ctx = b.ctx;
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.beginPath();
+      areas.forEach(function (a) { ctx.rect(a[0], a[1] - b.y0, a[2] - a[0], a[3] - a[1]); });
+      ctx.clip();
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = HCC.background;
+      areas.forEach(function (a) { ctx.fillRect(a[0], a[1] - b.y0, a[2] - a[0], a[3] - a[1]); });
+      // Scaled pictures are drawn from bitmaps made near their size: the
+      // cheapest smoothing looks the same.
+      ctx.imageSmoothingEnabled = true;
+      ctx.imageSmoothingQuality = 'low';
+      for (var k = 0; k < count; k++) {
+        if (boxes[k] && HCC.meets(boxes[k], areas)) HCC.paintCommand(ctx, f, k * 9, b.y0);
+      }
+      ctx.restore();
     },
     meets: function (b, areas) {
       for (var i = 0; i < areas.length; i++) {
@@ -593,6 +649,7 @@ var HcCanvasLibrary = {
     Module.hcRedrawAll = function () { HCC.last = null; HCC.redraw = true; };
     // The box's pixels as one canvas, as the bands show them.
     Module.hcSnapshot = function () {
+      HCC.paintLater();
       var out = HCC.canvasOf(HCC.width, HCC.height), octx = out.getContext('2d');
       HCC.bands.forEach(function (b) { octx.drawImage(b.canvas, 0, b.y0); });
       return out;
@@ -639,6 +696,7 @@ var HcCanvasLibrary = {
   // the frame must be drawn although its commands did not change: a new size
   // or density, or a picture it lacked is now made.
   hc_canvas_layout: function (displayW, displayH) {
+    HCC.paintLater();  // what the last frame left for now, with the bitmaps it drew
     var c = HCC.canvas, dpr = window.devicePixelRatio || 1;
     var cssW = window.innerWidth || document.documentElement.clientWidth;
     var cssH = window.innerHeight || document.documentElement.clientHeight;
@@ -671,6 +729,7 @@ var HcCanvasLibrary = {
   },
 
   hc_canvas_draw: function (cmds, count) {
+    HCC.paintLater();
     var f = HEAPF64.slice(cmds >> 3, (cmds >> 3) + count * 9);
     HCC.frame++;
     var boxes = new Array(count), missing = 0, bitmaps = 0;
@@ -703,42 +762,27 @@ var HcCanvasLibrary = {
     HCC.holdingSince = 0;
     var areas = HCC.dirty(f, count, boxes);
     if (areas) HCC.drawn.partly++; else HCC.drawn.whole++;
+    var fresh = 0, later = [];
     HCC.bands.forEach(function (b) {
       // What changed within this band, in the band's own pixels.
       var mine = areas ? areas.map(function (a) { return [a[0], Math.max(a[1], b.y0), a[2], Math.min(a[3], b.y1)]; })
                                 .filter(function (a) { return a[3] > a[1]; })
                        : [[0, b.y0, HCC.width, b.y1]];
       if (!mine.length) return;
-      var ctx = b.ctx;
-      ctx.save();
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.beginPath();
-      mine.forEach(function (a) { ctx.rect(a[0], a[1] - b.y0, a[2] - a[0], a[3] - a[1]); });
-      ctx.clip();
-      ctx.globalAlpha = 1;
-      ctx.fillStyle = HCC.background;
-      mine.forEach(function (a) { ctx.fillRect(a[0], a[1] - b.y0, a[2] - a[0], a[3] - a[1]); });
-      // Scaled pictures are drawn from bitmaps made near their size: the
-      // cheapest smoothing looks the same.
-      ctx.imageSmoothingEnabled = true;
-      ctx.imageSmoothingQuality = 'low';
-      for (var k = 0; k < count; k++) {
-        if (boxes[k] && HCC.meets(boxes[k], mine)) HCC.paintCommand(ctx, f, k * 9, b.y0);
-      }
-      ctx.restore();
+      if (b.painted < HCC.newBuffers && ++fresh > HCC.freshPerFrame) later.push({ band: b, areas: mine });
+      else HCC.paintBand(b, mine, f, count, boxes);
     });
+    if (later.length) {
+      HCC.later = { bands: later, cmds: f, count: count, boxes: boxes, first: !HCC.firstFrame && bitmaps > 0 };
+      HCC.askLater();
+    }
     HCC.last = { cmds: f, boxes: boxes };
     HCC.fresh = {};
     HCC.changedTexts = {};
     HCC.evict();
     // The boot's own frames are the plain background: the loading screen
-    // stays up until a frame shows the game.
-    if (!HCC.firstFrame && bitmaps > 0) {
-      HCC.firstFrame = true;
-      HCC.madeForFirst = Object.keys(HCC.pictures).filter(function (id) { return HCC.pictures[id].raster; }).length;
-      if (Module.hcFirstFrame) Module.hcFirstFrame(performance.now());
-      HCC.schedule();
-    }
+    // stays up until a frame shows the game, all of it.
+    if (!HCC.firstFrame && bitmaps > 0 && !HCC.later) HCC.shown();
   },
 };
 
