@@ -141,7 +141,8 @@ var HcAudioLibrary = {
     Module.hcAudioState = function () {
       return { state: HCA.ctx.state, made: Object.keys(HCA.buffers).sort(), playing: HCA.playing, volume: HCA.volume,
                kept: HCA.kept.slice().sort(), synthesised: HCA.synthesised.slice().sort(),
-               stored: HCA.stored.slice().sort(), synthesiser: HCA.synthesiser, ready_ms: HCA.readyAt };
+               stored: HCA.stored.slice().sort(), synthesiser: HCA.synthesiser, worker: !!HCA.worker,
+               ready_ms: HCA.readyAt };
     };
     HCA.names.forEach(function (name) { HCA.waiting[name] = []; });
     HCA.load();
