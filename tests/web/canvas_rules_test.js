@@ -120,21 +120,22 @@ const cases = [
     assert.strictEqual(shown.length, 1);
     assert.strictEqual(frames.length, 0);
   }],
-  ['the next frame first paints what the last one left; bands past their new buffers paint at once', () => {
+  ['the next frame paints the bands the last one left, within the same few new buffers', () => {
     fresh();
     svg(1, '/bg.svg', 320, 480); svg(2, '/bg2.svg', 320, 480);
     library.hc_canvas_layout(320, 480);
     made(1, 4000); made(2, 4000);
     draw([[1, 0, 0]]);
-    draw([[2, 0, 0]]);  // before any animation frame: the rest of the first is painted first
+    draw([[2, 0, 0]]);  // before any animation frame
+    assert.deepStrictEqual(painted(), [2, 2, 2, 0, 0, 0, 0, 0]);
+    animationFrames();
     assert.deepStrictEqual(painted(), [2, 2, 2, 1, 1, 1, 1, 1]);
-    animationFrames();
-    assert.deepStrictEqual(painted(), [2, 2, 2, 2, 2, 2, 2, 2]);
-    draw([[1, 0, 0]]);
-    animationFrames();
-    assert.ok(painted().every((n) => n === 3));
-    draw([[2, 0, 0]]);  // every band past its new buffers: the whole frame at once
-    assert.ok(painted().every((n) => n === 4));
+    assert.deepStrictEqual(shown.length, 1);
+    for (let i = 0; i < 4; i++) { draw([[1 + (i % 2), 0, 0]]); animationFrames(); }
+    assert.ok(painted().every((n) => n >= 3), painted().join());
+    const before = painted();
+    draw([[1, 0, 0]]);  // every band past its new buffers: the whole frame at once
+    assert.deepStrictEqual(painted(), before.map((n) => n + 1));
     assert.strictEqual(HCC.later, null);
   }],
 ];

@@ -46,12 +46,14 @@ var HcAudioLibrary = {
       src.start();
     },
     jobs: 0,         // sounds the synthesiser is still making or keeping
+    storedEarly: {}, // kept before they were decoded: told as kept once they are
     // Decodes a WAV file off the page's thread into the sound `name`. A kept
     // copy that does not decode is made again.
     decode: function (name, wav, kept) {
       var ok = function (buffer) {
         (kept ? HCA.kept : HCA.synthesised).push(name);
         HCA.ready(name, buffer);
+        if (HCA.storedEarly[name]) HCA.stored.push(name);
       };
       var bad = function () {
         if (kept) HCA.synthesise(name);
@@ -93,7 +95,8 @@ var HcAudioLibrary = {
             var msg = e.data;
             if (msg.wav) HCA.decode(msg.name, msg.wav, false);
             if (msg.error) HCA.failed(msg.name, msg.error);
-            if (msg.stored) HCA.stored.push(msg.name);
+            if (msg.stored && HCA.buffers[msg.name]) HCA.stored.push(msg.name);
+            else if (msg.stored) HCA.storedEarly[msg.name] = true;
             if (msg.settled && --HCA.jobs === 0) {
               HCA.worker.terminate();
               HCA.worker = null;

@@ -476,7 +476,7 @@ var HcCanvasLibrary = {
     freshPerFrame: 3,
     later: null,         // { bands: [{ band, areas }], cmds, count, boxes, first }
     // At an animation frame (given its time) a few more of the bands left;
-    // otherwise all of them, before anything else is drawn.
+    // otherwise (a snapshot) all of them. A frame drawn first takes them over.
     paintLater: function (atFrame) {
       if (atFrame !== undefined) HCC.laterAsked = false;
       var l = HCC.later;
@@ -539,7 +539,9 @@ var HcCanvasLibrary = {
           HCC.shape(ctx, p);
           return;
         }
-        var r = p.raster, n = r.tiles.length, t, j;
+        var r = p.raster;
+        if (!r) return;  // let go since the frame was drawn
+        var n = r.tiles.length, t, j;
         if (a === 1 && d === 1 && bb === 0 && c === 0) {
           // Drawn at the size it was made for: land on whole pixels, stay sharp.
           ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -696,7 +698,6 @@ var HcCanvasLibrary = {
   // the frame must be drawn although its commands did not change: a new size
   // or density, or a picture it lacked is now made.
   hc_canvas_layout: function (displayW, displayH) {
-    HCC.paintLater();  // what the last frame left for now, with the bitmaps it drew
     var c = HCC.canvas, dpr = window.devicePixelRatio || 1;
     var cssW = window.innerWidth || document.documentElement.clientWidth;
     var cssH = window.innerHeight || document.documentElement.clientHeight;
@@ -704,6 +705,7 @@ var HcCanvasLibrary = {
     HCC.redraw = false;
     if (cssW === HCC.viewW && cssH === HCC.viewH && dpr === HCC.dpr) return again ? 1 : 0;
     HCC.viewW = cssW; HCC.viewH = cssH; HCC.dpr = dpr;
+    HCC.later = null;  // the next frame is drawn whole
     // The box in whole device pixels, centred on whole device pixels.
     var vw = Math.max(1, Math.round(cssW * dpr)), vh = Math.max(1, Math.round(cssH * dpr));
     var scale = Math.min(vw / displayW, vh / displayH);
@@ -729,7 +731,6 @@ var HcCanvasLibrary = {
   },
 
   hc_canvas_draw: function (cmds, count) {
-    HCC.paintLater();
     var f = HEAPF64.slice(cmds >> 3, (cmds >> 3) + count * 9);
     HCC.frame++;
     var boxes = new Array(count), missing = 0, bitmaps = 0;
@@ -760,6 +761,11 @@ var HcCanvasLibrary = {
       if (now - HCC.holdingSince < HCC.holdMs) return;
     }
     HCC.holdingSince = 0;
+    // Bands the last frame left unpainted are painted with this one.
+    var left = {};
+    if (HCC.later) HCC.later.bands.forEach(function (x) { left[x.band.y0] = x.areas; });
+    var wasFirst = HCC.later && HCC.later.first;
+    HCC.later = null;
     var areas = HCC.dirty(f, count, boxes);
     if (areas) HCC.drawn.partly++; else HCC.drawn.whole++;
     var fresh = 0, later = [];
@@ -768,12 +774,13 @@ var HcCanvasLibrary = {
       var mine = areas ? areas.map(function (a) { return [a[0], Math.max(a[1], b.y0), a[2], Math.min(a[3], b.y1)]; })
                                 .filter(function (a) { return a[3] > a[1]; })
                        : [[0, b.y0, HCC.width, b.y1]];
+      if (areas && left[b.y0]) mine = mine.concat(left[b.y0]);
       if (!mine.length) return;
       if (b.painted < HCC.newBuffers && ++fresh > HCC.freshPerFrame) later.push({ band: b, areas: mine });
       else HCC.paintBand(b, mine, f, count, boxes);
     });
     if (later.length) {
-      HCC.later = { bands: later, cmds: f, count: count, boxes: boxes, first: !HCC.firstFrame && bitmaps > 0 };
+      HCC.later = { bands: later, cmds: f, count: count, boxes: boxes, first: wasFirst || (!HCC.firstFrame && bitmaps > 0) };
       HCC.askLater();
     }
     HCC.last = { cmds: f, boxes: boxes };
