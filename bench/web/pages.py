@@ -31,13 +31,30 @@ PROBE = r'''
     requestAnimationFrame(gaps);
   }
   requestAnimationFrame(gaps);
+  // Frames whose pixels the page changed: a frame whose pictures are still
+  // being made is drawn but may keep the last one on screen.
+  function painted() {
+    var c = window.Module && Module.hcCanvasState ? Module.hcCanvasState() : null;
+    return c ? c.whole + c.partly : null;
+  }
   function check() {
-    var p = B.pending, d = debug();
-    if (!p || p.answered !== null) return;
+    var p = B.pending;
+    if (!p || p.shown !== null) return;
+    if (p.answered !== null) {
+      var n = painted();
+      if (n === null || n > p.painted) { p.shown = performance.now(); return; }
+      requestAnimationFrame(check);
+      return;
+    }
+    var d = debug();
     if (d && JSON.stringify(d.state) !== p.before) {
-      if (d.loop.draws > p.draws) { p.answered = performance.now(); p.screen = d.state.screen; return; }
+      if (d.loop.draws > p.draws) {
+        p.answered = performance.now(); p.screen = d.state.screen;
+        if (painted() > p.painted) { p.shown = p.answered; return; }
+      }
     } else if (d) {
       p.draws = d.loop.draws;
+      p.painted = painted();
     }
     requestAnimationFrame(check);
   }
@@ -52,14 +69,22 @@ PROBE = r'''
       }
     }, 10);
   }
+  // The state before a tap, read just before the benchmark sends it: read in
+  // the tap's own handler, it would add its cost to the answer it measures.
+  B.arm = function () {
+    var d = debug();
+    B.armed = { before: d ? JSON.stringify(d.state) : null, draws: d ? d.loop.draws : 0 };
+  };
   // Caught before the game's own handler, so the state is still the one
   // before the tap.
   window.addEventListener('pointerdown', function (e) {
     if (B.firstTap === null) { B.firstTap = e.timeStamp; music(); }
     if (B.pending && B.pending.answered === null) return;
-    var d = debug();
-    B.pending = { before: d ? JSON.stringify(d.state) : null, draws: d ? d.loop.draws : 0,
-                  at: e.timeStamp, answered: null };
+    var d = B.armed || debug(), armed = !!B.armed;
+    B.armed = null;
+    B.pending = armed ? { before: d.before, draws: d.draws, painted: painted(), at: e.timeStamp, answered: null, shown: null }
+                      : { before: d ? JSON.stringify(d.state) : null, draws: d ? d.loop.draws : 0, painted: painted(),
+                          at: e.timeStamp, answered: null, shown: null };
     // Asked for here, this check runs after the game's own animation frame.
     requestAnimationFrame(check);
   }, { capture: true, passive: true });

@@ -208,9 +208,10 @@ def visit(p, server, url, window_s):
     server.tally.reset()
     first, heard = p.open(url)
     time.sleep(max(0.0, heard + REACTION_S - time.monotonic()))
+    p.js('window.__bench.arm()')
     p.tap(*START)
     answer = p.until('the answer to the tap on Start', lambda: p.js(
-        'var q = window.__bench.pending; return q && q.answered !== null ? q : null'), 90, 0.02)
+        'var q = window.__bench.pending; return q && q.shown !== null ? q : null'), 90, 0.02)
     if answer.get('screen') != 'select':
         raise RuntimeError('the tap on Start led to %r, not the stage-select screen: has the title moved?'
                            % answer.get('screen'))
@@ -225,6 +226,7 @@ def visit(p, server, url, window_s):
     seen = p.js('var b = window.__bench; return {long: b.long, gap: b.gap, audio: b.audio};')
     longest, count = longest_after(seen['long'], first)
     return {'first_frame_ms': first, 'tap_at_ms': answer['at'], 'tap_answer_ms': answer['answered'] - answer['at'],
+            'tap_shown_ms': answer['shown'] - answer['at'],
             'music_after_tap_ms': music, 'audio': seen['audio'], 'longest_task_ms': longest,
             'long_tasks': count, 'longest_frame_gap_ms': seen['gap'],
             'long_tasks_seen': seen['long'] is not None}
@@ -390,6 +392,8 @@ def table(result):
     for v in ('first', 'repeat'):
         row('tap on Start answered, %s' % v, lambda c, v=v: '%s (at %.1f s)' % (
             ms(c[v]['tap_answer_ms']), c[v]['tap_at_ms'] / 1000))
+    for v in ('first', 'repeat'):
+        row('  its screen painted, %s' % v, lambda c, v=v: ms(c[v]['tap_shown_ms']))
     for v in ('first', 'repeat'):
         row('music after the first tap, %s' % v, lambda c, v=v: ms(c[v]['music_after_tap_ms']))
     for n in result['plan']['stages']:

@@ -470,6 +470,8 @@ def main():
             made = wait_audio(d, 'the sounds made are kept', lambda a: len(a['stored']) == 3)
             check(made['synthesised'] == ['Bgm01', 'ItemGet', 'SeClick'] and made['kept'] == [],
                   'a first visit synthesises the sounds (%s)' % json.dumps(made))
+            ended = wait_audio(d, 'the synthesiser ends', lambda a: a.get('worker') is False, 10)
+            check(ended.get('worker') is False, 'the synthesiser\'s worker ends once the sounds are kept')
             # Only what changed is drawn each frame: the frame built up that way
             # is the frame drawn whole.
             d.get(server.url + '?hold=150')

@@ -1,5 +1,7 @@
 #include "platform/web/browser/web_drawer.h"
 
+#include <cstdio>
+#include <string>
 #include <unordered_set>
 
 #include "engine/units.h"
@@ -16,6 +18,14 @@ constexpr std::uint64_t kSweepEvery = 64;
 std::uint32_t rgba(const engine::Color& c) {
     return static_cast<std::uint32_t>(c.r) << 24 | static_cast<std::uint32_t>(c.g) << 16 |
            static_cast<std::uint32_t>(c.b) << 8 | c.a;
+}
+
+// Pictures alike share one bitmap in the page (canvas.js keys them the same way).
+std::string lookOf(const engine::PictureSpec& p) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%.17g|%.17g", p.w, p.h);
+    return std::to_string(static_cast<int>(p.kind)) + '|' + p.svg + '|' + p.emoji + '|' + std::to_string(rgba(p.tint)) +
+           '|' + p.overlaySvg + '|' + size;
 }
 
 }  // namespace
@@ -39,12 +49,13 @@ void WebDrawer::prefetch(const std::vector<const engine::PictureSpec*>& pictures
 
 void WebDrawer::release(const std::vector<const engine::PictureSpec*>& drop,
                         const std::vector<const engine::PictureSpec*>& keep) {
-    std::unordered_set<int> kept;
+    // A picture kept keeps every picture that shares its bitmap.
+    std::unordered_set<std::string> kept;
     for (const engine::PictureSpec* p : keep)
-        if (p) kept.insert(p->id);
+        if (p && p->kind != engine::PictureKind::Shape) kept.insert(lookOf(*p));
     std::vector<int> ids;
     for (const engine::PictureSpec* p : drop)
-        if (p && p->kind != engine::PictureKind::Shape && !kept.count(p->id)) ids.push_back(p->id);
+        if (p && p->kind != engine::PictureKind::Shape && !kept.count(lookOf(*p))) ids.push_back(p->id);
     if (!ids.empty()) hc_canvas_release(ids.data(), static_cast<int>(ids.size()));
 }
 

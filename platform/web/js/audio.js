@@ -2,7 +2,8 @@
 // file package) by the synthesiser in a worker, so no sound file is
 // downloaded; once made they are kept in Cache Storage under the
 // synthesiser's and the scores' version, so a later visit only reads them
-// back (the page starts that before the game runs: Module.hcSounds).
+// back (the page starts that before the game runs: Module.hcSounds). Either
+// way the browser decodes the WAV files off the page's thread.
 // Browsers keep audio locked until the first tap: until then the context is
 // suspended, its clock stands still, and whatever was started (the music)
 // plays from its start when the tap unlocks it.
@@ -44,13 +45,22 @@ var HcAudioLibrary = {
       };
       src.start();
     },
-    // Where a made sound is kept: one folder per version, so an update never
-    // plays an older synthesiser's sound.
-    // An AudioBuffer of the worker's samples.
-    buffer: function (sound) {
-      var buffer = HCA.ctx.createBuffer(sound.channels.length, sound.channels[0].length, sound.rate);
-      sound.channels.forEach(function (data, c) { buffer.copyToChannel(data, c); });
-      return buffer;
+    jobs: 0,         // sounds the synthesiser is still making or keeping
+    storedEarly: {}, // kept before they were decoded: told as kept once they are
+    // Decodes a WAV file off the page's thread into the sound `name`. A kept
+    // copy that does not decode is made again.
+    decode: function (name, wav, kept) {
+      var ok = function (buffer) {
+        (kept ? HCA.kept : HCA.synthesised).push(name);
+        HCA.ready(name, buffer);
+        if (HCA.storedEarly[name]) HCA.stored.push(name);
+      };
+      var bad = function () {
+        if (kept) HCA.synthesise(name);
+        else HCA.failed(name, 'the synthesiser made a sound this browser cannot play');
+      };
+      var decoding = HCA.ctx.decodeAudioData(wav, ok, bad);
+      if (decoding && decoding.catch) decoding.catch(function () { /* told through bad() */ });
     },
     settle: function () {
       if (++HCA.settled === HCA.names.length && Module.hcSoundsSettled) Module.hcSoundsSettled();
@@ -75,26 +85,27 @@ var HcAudioLibrary = {
       HCA.settle();
     },
     // Makes a sound with the synthesiser, once the title is drawn: its start
-    // must not slow the game's.
+    // must not slow the game's. The worker ends once it has nothing left to
+    // make or keep.
     synthesise: function (name) {
       var go = function () {
         if (!HCA.worker) {
-          HCA.worker = (Module.hcSounds && Module.hcSounds.worker) || new Worker('synth-worker.js');
+          HCA.worker = new Worker('synth-worker.js');
           HCA.worker.addEventListener('message', function (e) {
             var msg = e.data;
-            if (msg.kept) return;  // the page's own question
-            if (msg.stored) {
-              HCA.stored.push(msg.name);
-            } else if (msg.error) {
-              HCA.failed(msg.name, msg.error);
-            } else {
-              HCA.synthesised.push(msg.name);
-              HCA.ready(msg.name, HCA.buffer(msg));
+            if (msg.wav) HCA.decode(msg.name, msg.wav, false);
+            if (msg.error) HCA.failed(msg.name, msg.error);
+            if (msg.stored && HCA.buffers[msg.name]) HCA.stored.push(msg.name);
+            else if (msg.stored) HCA.storedEarly[msg.name] = true;
+            if (msg.settled && --HCA.jobs === 0) {
+              HCA.worker.terminate();
+              HCA.worker = null;
             }
           });
           HCA.worker.addEventListener('error', function (e) { console.error('sound synthesiser: ' + (e.message || e)); });
         }
         HCA.synthesiser = true;
+        HCA.jobs++;
         var text = FS.readFile('/assets/sounds/' + name + '.score', { encoding: 'utf8' });
         HCA.worker.postMessage({ name: name, score: text, store: Module.hcSounds && Module.hcSounds.store });
       };
@@ -102,16 +113,16 @@ var HcAudioLibrary = {
       else go();
     },
     // The kept copy of each sound, or the synthesiser for those not kept.
+    // Nothing holds the files once they are handed to the decoder.
     load: function () {
       var kept = Module.hcSounds ? Module.hcSounds.kept : Promise.resolve({});
+      if (Module.hcSounds) Module.hcSounds.kept = null;
       kept.then(function (found) {
         HCA.names.forEach(function (name) {
-          if (found[name]) {
-            HCA.kept.push(name);
-            HCA.ready(name, HCA.buffer(found[name]));
-          } else {
-            HCA.synthesise(name);
-          }
+          var wav = found[name];
+          delete found[name];
+          if (wav) HCA.decode(name, wav, true);
+          else HCA.synthesise(name);
         });
       });
     },
@@ -133,7 +144,8 @@ var HcAudioLibrary = {
     Module.hcAudioState = function () {
       return { state: HCA.ctx.state, made: Object.keys(HCA.buffers).sort(), playing: HCA.playing, volume: HCA.volume,
                kept: HCA.kept.slice().sort(), synthesised: HCA.synthesised.slice().sort(),
-               stored: HCA.stored.slice().sort(), synthesiser: HCA.synthesiser, ready_ms: HCA.readyAt };
+               stored: HCA.stored.slice().sort(), synthesiser: HCA.synthesiser, worker: !!HCA.worker,
+               ready_ms: HCA.readyAt };
     };
     HCA.names.forEach(function (name) { HCA.waiting[name] = []; });
     HCA.load();

@@ -11,6 +11,7 @@
 var HcCanvasLibrary = {
   $HCC: {
     pictures: {},        // id -> picture
+    looks: {},           // what a picture looks like -> the picture holding its bitmap
     texts: {},           // slot -> text and its laid-out lines
     canvas: null,        // the game's box, holding the bands
     bands: [],           // { canvas, ctx, y0, y1 } top to bottom, in device pixels
@@ -24,10 +25,11 @@ var HcCanvasLibrary = {
     firstFrame: false,
     frame: 0,            // frames drawn, for letting go of pictures unseen longest
     rasterBytes: 0,
-    // Bitmaps kept at most: the screen on show, the stage next, the shell.
-    // Past it the pictures the latest frame did not draw are let go, unseen
-    // longest first.
-    rasterBudget: 64 * 1024 * 1024,
+    // Bitmaps kept at most, sized to the screen: five screens' worth holds a
+    // stage, its overlays and the screen it goes back to. Past it the
+    // pictures the latest frame did not draw are let go (see evict).
+    rasterBudget: 16 * 1024 * 1024,
+    budgetScreens: 5,
     queue: [],           // pictures to make, the most urgent first
     making: 0,           // pictures being made now
     sliceMs: 4,          // time spent starting new pictures between two frames
@@ -104,6 +106,7 @@ var HcCanvasLibrary = {
     // asks for it (ahead of anything warmed) and gives null.
     raster: function (p) {
       p.lastUsed = HCC.frame;
+      p.seen = true;
       p.release = false;
       if (p.raster && p.raster.scale === HCC.rasterScale) return p.raster;
       HCC.want(p, true);
@@ -210,7 +213,10 @@ var HcCanvasLibrary = {
             if (k < cols * rows) setTimeout(step, 0);
             else resolve(plan);
           };
-          step();
+          // The picture's decoding was a task's worth already: its tiles
+          // come in tasks of their own.
+          if (HCC.firstFrame) setTimeout(step, 0);
+          else step();
         });
       }).then(function (made) {
         if (path) HCC.doneWith(path);
@@ -218,6 +224,7 @@ var HcCanvasLibrary = {
         p.making = 0;
         if (made && s === HCC.rasterScale) {
           HCC.drop(p);
+          p.seen = false;
           delete made.paint;
           made.scale = s;
           p.raster = made;
@@ -273,7 +280,9 @@ var HcCanvasLibrary = {
       var held = Object.keys(HCC.pictures).map(function (id) { return HCC.pictures[id]; }).filter(function (p) {
         return p.raster && p.lastUsed < HCC.frame;
       });
-      held.sort(function (a, b) { return a.lastUsed - b.lastUsed; });
+      // Those shown and unseen longest go first; pictures made ahead for a
+      // screen still to come go last.
+      held.sort(function (a, b) { return (b.seen - a.seen) || (a.lastUsed - b.lastUsed); });
       for (var i = 0; i < held.length && HCC.rasterBytes > HCC.rasterBudget; i++) HCC.drop(held[i]);
     },
     shape: function (ctx, p) {
@@ -451,12 +460,65 @@ var HcCanvasLibrary = {
         }
         b.y0 = i * bh;
         b.y1 = Math.min(h, b.y0 + bh);
+        b.painted = 0;  // new pixels: new compositor buffers
         b.canvas.width = w;
         b.canvas.height = b.y1 - b.y0;
         b.canvas.style.top = i * bandCss + 'px';
         b.canvas.style.width = w / dpr + 'px';
         b.canvas.style.height = (b.y1 - b.y0) / dpr + 'px';
       }
+    },
+    // The first frames a band shows each take the compositor a new buffer,
+    // which costs the page's thread far more than the drawing (and than the
+    // buffers it reuses later): a frame that would need more than a few at
+    // once paints the rest of its bands at the next animation frame.
+    newBuffers: 3,
+    freshPerFrame: 3,
+    later: null,         // { bands: [{ band, areas }], cmds, count, boxes, first }
+    // At an animation frame (given its time) a few more of the bands left;
+    // otherwise (a snapshot) all of them. A frame drawn first takes them over.
+    paintLater: function (atFrame) {
+      if (atFrame !== undefined) HCC.laterAsked = false;
+      var l = HCC.later;
+      if (!l) return;
+      var n = atFrame === undefined ? l.bands.length : HCC.freshPerFrame;
+      l.bands.splice(0, n).forEach(function (x) { HCC.paintBand(x.band, x.areas, l.cmds, l.count, l.boxes); });
+      if (l.bands.length) { HCC.askLater(); return; }
+      HCC.later = null;
+      if (l.first) HCC.shown();
+    },
+    laterAsked: false,
+    askLater: function () {
+      if (HCC.laterAsked) return;
+      HCC.laterAsked = true;
+      requestAnimationFrame(HCC.paintLater);
+    },
+    shown: function () {
+      HCC.firstFrame = true;
+      HCC.madeForFirst = Object.keys(HCC.pictures).filter(function (id) { return HCC.pictures[id].raster; }).length;
+      if (Module.hcFirstFrame) Module.hcFirstFrame(performance.now());
+      HCC.schedule();
+    },
+    // Repaints `areas` of band `b` (device pixels of the box) with the frame's commands.
+    paintBand: function (b, areas, f, count, boxes) {
+      b.painted++;
+      var ctx = b.ctx;
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.beginPath();
+      areas.forEach(function (a) { ctx.rect(a[0], a[1] - b.y0, a[2] - a[0], a[3] - a[1]); });
+      ctx.clip();
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = HCC.background;
+      areas.forEach(function (a) { ctx.fillRect(a[0], a[1] - b.y0, a[2] - a[0], a[3] - a[1]); });
+      // Scaled pictures are drawn from bitmaps made near their size: the
+      // cheapest smoothing looks the same.
+      ctx.imageSmoothingEnabled = true;
+      ctx.imageSmoothingQuality = 'low';
+      for (var k = 0; k < count; k++) {
+        if (boxes[k] && HCC.meets(boxes[k], areas)) HCC.paintCommand(ctx, f, k * 9, b.y0);
+      }
+      ctx.restore();
     },
     meets: function (b, areas) {
       for (var i = 0; i < areas.length; i++) {
@@ -477,7 +539,9 @@ var HcCanvasLibrary = {
           HCC.shape(ctx, p);
           return;
         }
-        var r = p.raster, n = r.tiles.length, t, j;
+        var r = p.raster;
+        if (!r) return;  // let go since the frame was drawn
+        var n = r.tiles.length, t, j;
         if (a === 1 && d === 1 && bb === 0 && c === 0) {
           // Drawn at the size it was made for: land on whole pixels, stay sharp.
           ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -563,11 +627,18 @@ var HcCanvasLibrary = {
   },
 
   hc_canvas_picture: function (id, kind, svg, emoji, tint, overlay, shape, fill, stroke, strokeWidth, radius, w, h) {
-    HCC.pictures[id] = {
+    var p = HCC.pictures[id] = {
       id: id, kind: kind, svg: HCC.str(svg), emoji: HCC.str(emoji), tint: tint >>> 0, overlay: HCC.str(overlay),
       shape: shape, fill: fill >>> 0, stroke: stroke >>> 0, strokeWidth: strokeWidth, radius: radius, w: w, h: h,
-      raster: null, making: 0, urgent: false, lastUsed: 0,
+      raster: null, making: 0, urgent: false, lastUsed: 0, seen: false, look: null,
     };
+    // Pictures that look alike (the critter in every stage, one button in
+    // three places) share one bitmap: the first of them holds it.
+    if (kind !== 2) {
+      var key = [kind, p.svg, p.emoji, p.tint, p.overlay, w, h].join('|');
+      if (HCC.looks[key]) p.look = HCC.looks[key];
+      else HCC.looks[key] = p;
+    }
   },
 
   // Nothing is decoded here: each picture is made when a screen needs it.
@@ -580,6 +651,7 @@ var HcCanvasLibrary = {
     Module.hcRedrawAll = function () { HCC.last = null; HCC.redraw = true; };
     // The box's pixels as one canvas, as the bands show them.
     Module.hcSnapshot = function () {
+      HCC.paintLater();
       var out = HCC.canvasOf(HCC.width, HCC.height), octx = out.getContext('2d');
       HCC.bands.forEach(function (b) { octx.drawImage(b.canvas, 0, b.y0); });
       return out;
@@ -596,7 +668,7 @@ var HcCanvasLibrary = {
   hc_canvas_warm: function (ids, count) {
     for (var i = 0; i < count; i++) {
       var p = HCC.pictures[HEAP32[(ids >> 2) + i]];
-      if (p && p.kind !== 2) HCC.want(p, false);
+      if (p && p.kind !== 2) HCC.want(p.look || p, false);
     }
   },
 
@@ -604,6 +676,7 @@ var HcCanvasLibrary = {
     for (var i = 0; i < count; i++) {
       var p = HCC.pictures[HEAP32[(ids >> 2) + i]];
       if (!p) continue;
+      p = p.look || p;
       var at = HCC.queue.indexOf(p);
       if (at >= 0) HCC.queue.splice(at, 1);
       // One on screen goes once a frame no longer draws it.
@@ -632,11 +705,13 @@ var HcCanvasLibrary = {
     HCC.redraw = false;
     if (cssW === HCC.viewW && cssH === HCC.viewH && dpr === HCC.dpr) return again ? 1 : 0;
     HCC.viewW = cssW; HCC.viewH = cssH; HCC.dpr = dpr;
+    HCC.later = null;  // the next frame is drawn whole
     // The box in whole device pixels, centred on whole device pixels.
     var vw = Math.max(1, Math.round(cssW * dpr)), vh = Math.max(1, Math.round(cssH * dpr));
     var scale = Math.min(vw / displayW, vh / displayH);
     var w = Math.max(1, Math.round(displayW * scale)), h = Math.max(1, Math.round(displayH * scale));
     HCC.width = w; HCC.height = h;
+    HCC.rasterBudget = Math.max(16 * 1024 * 1024, HCC.budgetScreens * w * h * 4);
     HCC.layBands(w, h, dpr);
     c.style.width = w / dpr + 'px';
     c.style.height = h / dpr + 'px';
@@ -665,6 +740,8 @@ var HcCanvasLibrary = {
       if (f[at] === 0) {
         var p = HCC.pictures[f[at + 1]];
         if (!p) continue;
+        // Drawn from the bitmap of the picture it looks like.
+        if (p.look) { p = p.look; f[at + 1] = p.id; }
         if (p.kind !== 2) {
           if (!HCC.raster(p)) { if (!p.broken) missing++; continue; }
           bitmaps++;
@@ -684,44 +761,35 @@ var HcCanvasLibrary = {
       if (now - HCC.holdingSince < HCC.holdMs) return;
     }
     HCC.holdingSince = 0;
+    // Bands the last frame left unpainted are painted with this one.
+    var left = {};
+    if (HCC.later) HCC.later.bands.forEach(function (x) { left[x.band.y0] = x.areas; });
+    var wasFirst = HCC.later && HCC.later.first;
+    HCC.later = null;
     var areas = HCC.dirty(f, count, boxes);
     if (areas) HCC.drawn.partly++; else HCC.drawn.whole++;
+    var fresh = 0, later = [];
     HCC.bands.forEach(function (b) {
       // What changed within this band, in the band's own pixels.
       var mine = areas ? areas.map(function (a) { return [a[0], Math.max(a[1], b.y0), a[2], Math.min(a[3], b.y1)]; })
                                 .filter(function (a) { return a[3] > a[1]; })
                        : [[0, b.y0, HCC.width, b.y1]];
+      if (areas && left[b.y0]) mine = mine.concat(left[b.y0]);
       if (!mine.length) return;
-      var ctx = b.ctx;
-      ctx.save();
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.beginPath();
-      mine.forEach(function (a) { ctx.rect(a[0], a[1] - b.y0, a[2] - a[0], a[3] - a[1]); });
-      ctx.clip();
-      ctx.globalAlpha = 1;
-      ctx.fillStyle = HCC.background;
-      mine.forEach(function (a) { ctx.fillRect(a[0], a[1] - b.y0, a[2] - a[0], a[3] - a[1]); });
-      // Scaled pictures are drawn from bitmaps made near their size: the
-      // cheapest smoothing looks the same.
-      ctx.imageSmoothingEnabled = true;
-      ctx.imageSmoothingQuality = 'low';
-      for (var k = 0; k < count; k++) {
-        if (boxes[k] && HCC.meets(boxes[k], mine)) HCC.paintCommand(ctx, f, k * 9, b.y0);
-      }
-      ctx.restore();
+      if (b.painted < HCC.newBuffers && ++fresh > HCC.freshPerFrame) later.push({ band: b, areas: mine });
+      else HCC.paintBand(b, mine, f, count, boxes);
     });
+    if (later.length) {
+      HCC.later = { bands: later, cmds: f, count: count, boxes: boxes, first: wasFirst || (!HCC.firstFrame && bitmaps > 0) };
+      HCC.askLater();
+    }
     HCC.last = { cmds: f, boxes: boxes };
     HCC.fresh = {};
     HCC.changedTexts = {};
     HCC.evict();
     // The boot's own frames are the plain background: the loading screen
-    // stays up until a frame shows the game.
-    if (!HCC.firstFrame && bitmaps > 0) {
-      HCC.firstFrame = true;
-      HCC.madeForFirst = Object.keys(HCC.pictures).filter(function (id) { return HCC.pictures[id].raster; }).length;
-      if (Module.hcFirstFrame) Module.hcFirstFrame(performance.now());
-      HCC.schedule();
-    }
+    // stays up until a frame shows the game, all of it.
+    if (!HCC.firstFrame && bitmaps > 0 && !HCC.later) HCC.shown();
   },
 };
 

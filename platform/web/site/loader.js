@@ -55,26 +55,25 @@
     return r;
   });
 
-  // The sounds kept from an earlier visit are read (in the sound worker, off
-  // the page's thread) while the game itself downloads and starts, so the
-  // music is ready when the title shows. The game's sound takes the worker over.
+  // The sounds kept from an earlier visit are read while the game itself
+  // downloads and starts, so the music is ready when the title shows: their
+  // WAV files, which the game's sound decodes off the page's thread.
   function keptSounds() {
-    if (!window.Worker) return null;
     var store = null;
     if (window.caches && window.isSecureContext && /^[0-9a-f]+$/.test(build.sounds)) {
       store = { cache: 'hungry-critter-sounds', folder: new URL('sounds/' + build.sounds + '/', location.href).href };
     }
-    var worker = new Worker('synth-worker.js');
-    var kept = !store ? Promise.resolve({}) : new Promise(function (done) {
-      worker.addEventListener('message', function answer(e) {
-        if (!e.data.kept) return;
-        worker.removeEventListener('message', answer);
-        done(e.data.kept);
+    var kept = !store ? Promise.resolve({}) : caches.open(store.cache).then(function (cache) {
+      return cache.keys().then(function (keys) {
+        var found = {};
+        return Promise.all(keys.filter(function (k) { return k.url.indexOf(store.folder) === 0; }).map(function (k) {
+          return cache.match(k).then(function (r) { return r.arrayBuffer(); }).then(function (wav) {
+            found[k.url.slice(store.folder.length).replace(/\.wav$/, '')] = wav;
+          });
+        })).then(function () { return found; });
       });
-      worker.addEventListener('error', function () { done({}); });
-      worker.postMessage({ read: store });
-    });
-    return { worker: worker, store: store, kept: kept };
+    }).catch(function () { return {}; });
+    return { store: store, kept: kept };
   }
 
   var afterFirst = [], firstDrawn = false;

@@ -1,0 +1,153 @@
+// The web display's bookkeeping (platform/web/js/canvas.js) without a
+// browser: pictures alike share a bitmap, what is let go past the budget,
+// and how a frame over new bands is spread over animation frames. The
+// canvases are stand-ins that count what is painted into them.
+// Usage: node canvas_rules_test.js path/to/canvas.js
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+
+const library = {};
+global.mergeInto = (into, lib) => Object.assign(into, lib);
+global.autoAddDeps = () => {};
+global.LibraryManager = { library };
+eval(fs.readFileSync(process.argv[2], 'utf8'));
+const HCC = global.HCC = library.$HCC;
+
+function context() {
+  const ctx = { fills: 0 };
+  for (const f of ['save', 'restore', 'setTransform', 'beginPath', 'rect', 'clip', 'drawImage', 'fillText']) ctx[f] = () => {};
+  ctx.fillRect = () => { ctx.fills++; };
+  return ctx;
+}
+function canvas() {
+  const ctx = context();
+  return { width: 0, height: 0, style: {}, ctx, getContext: () => ctx, addEventListener: () => {} };
+}
+global.document = { createElement: canvas, getElementById: () => null };
+global.window = { devicePixelRatio: 3, innerWidth: 390, innerHeight: 844 };
+let frames = [];
+global.requestAnimationFrame = (fn) => frames.push(fn);
+global.performance = { now: () => 0 };
+const strings = new Map();
+global.UTF8ToString = (p) => strings.get(p);
+function str(s) { const p = strings.size + 1; strings.set(p, s); return p; }
+global.HEAPF64 = new Float64Array(4096);
+global.HEAP32 = new Int32Array(4096);
+let shown = [];
+global.Module = { hcFirstFrame: (ms) => shown.push(ms) };
+
+function fresh() {
+  Object.assign(HCC, { pictures: {}, looks: {}, bands: [], rasterBytes: 0, queue: [], releasing: [], frame: 0,
+                       last: null, later: null, laterAsked: false, firstFrame: false, viewW: 0, viewH: 0, dpr: 0,
+                       rasterScale: 0, fresh: {}, changedTexts: {}, holdingSince: 0 });
+  HCC.canvas = { style: {}, appendChild: () => {}, removeChild: () => {} };
+  HCC.schedule = () => {};  // pictures are given bitmaps by the test, not made
+  frames = [];
+  shown = [];
+}
+function svg(id, path, w, h) { library.hc_canvas_picture(id, 0, str(path), str(''), 0, str(''), 0, 0, 0, 0, 0, w, h); }
+// A bitmap for picture `id` as if made, of `bytes` bytes.
+function made(id, bytes) {
+  const p = HCC.pictures[id];
+  p.raster = { scale: HCC.rasterScale, pw: bytes / 4, ph: 1, x: 0, y: 0, w: p.w, h: p.h,
+               tiles: [{ bitmap: { width: bytes / 4, height: 1, close() { this.closed = true; } }, x: 0, y: 0 }] };
+  HCC.rasterBytes += bytes;
+}
+// One frame drawing the pictures `ids` at (x, y) pairs.
+function draw(cmds) {
+  cmds.forEach(([id, x, y], i) => HEAPF64.set([0, id, 1, 0, 0, 1, x, y, 1], i * 9));
+  library.hc_canvas_layout(320, 480);
+  library.hc_canvas_draw(0, cmds.length);
+}
+const painted = () => HCC.bands.map((b) => b.painted);
+function animationFrames() {
+  for (let t = 16; frames.length; t += 16) frames.shift()(t);
+}
+
+const cases = [
+  ['pictures alike share the first one\'s bitmap, and a frame draws from it', () => {
+    fresh();
+    svg(1, '/a.svg', 40, 40); svg(2, '/a.svg', 40, 40); svg(3, '/a.svg', 20, 20); svg(4, '/b.svg', 40, 40);
+    assert.strictEqual(HCC.pictures[2].look, HCC.pictures[1]);
+    assert.deepStrictEqual([HCC.pictures[1].look, HCC.pictures[3].look, HCC.pictures[4].look], [null, null, null]);
+    library.hc_canvas_layout(320, 480);
+    made(1, 4000);
+    draw([[2, 10, 10]]);
+    assert.strictEqual(HCC.last.cmds[1], 1, 'the command names the picture holding the bitmap');
+    assert.strictEqual(HCC.pictures[2].raster, null);
+  }],
+  ['letting a look-alike go lets the shared bitmap go', () => {
+    fresh();
+    svg(1, '/a.svg', 40, 40); svg(2, '/a.svg', 40, 40);
+    library.hc_canvas_layout(320, 480);
+    made(1, 4000);
+    draw([]);  // a frame without it
+    HEAP32[0] = 2;
+    library.hc_canvas_release(0, 1);
+    assert.strictEqual(HCC.pictures[1].raster, null);
+    assert.strictEqual(HCC.rasterBytes, 0);
+  }],
+  ['the budget is five screens, and past it the pictures shown and unseen longest go first', () => {
+    fresh();
+    library.hc_canvas_layout(320, 480);
+    assert.strictEqual(HCC.rasterBudget, 5 * HCC.width * HCC.height * 4);
+    HCC.rasterBudget = 10000;
+    for (let id = 1; id <= 4; id++) svg(id, '/p' + id + '.svg', 40, 40);
+    made(1, 4000); made(2, 4000);
+    draw([[1, 0, 0]]);           // 1 seen at frame 1
+    draw([[2, 0, 0]]);           // 2 seen at frame 2
+    made(3, 4000);               // 3 made ahead, never shown
+    HCC.pictures[3].lastUsed = 0;
+    made(4, 4000);
+    draw([[4, 0, 0]]);           // 16000 held: over the budget by two pictures
+    assert.deepStrictEqual([1, 2, 3, 4].map((id) => !!HCC.pictures[id].raster), [false, false, true, true]);
+    assert.ok(HCC.rasterBytes <= HCC.rasterBudget);
+  }],
+  ['a frame over new bands paints a few now and the rest at the next animation frames', () => {
+    fresh();
+    svg(1, '/bg.svg', 320, 480);
+    library.hc_canvas_layout(320, 480);
+    made(1, 4000);
+    assert.strictEqual(HCC.bands.length, 8);
+    draw([[1, 0, 0]]);
+    assert.deepStrictEqual(painted(), [1, 1, 1, 0, 0, 0, 0, 0]);
+    assert.deepStrictEqual(shown, [], 'the first frame is told once it is all on screen');
+    frames.shift()(16);
+    assert.deepStrictEqual(painted(), [1, 1, 1, 1, 1, 1, 0, 0]);
+    frames.shift()(33);
+    assert.deepStrictEqual(painted(), [1, 1, 1, 1, 1, 1, 1, 1]);
+    assert.strictEqual(shown.length, 1);
+    assert.strictEqual(frames.length, 0);
+  }],
+  ['the next frame paints the bands the last one left, within the same few new buffers', () => {
+    fresh();
+    svg(1, '/bg.svg', 320, 480); svg(2, '/bg2.svg', 320, 480);
+    library.hc_canvas_layout(320, 480);
+    made(1, 4000); made(2, 4000);
+    draw([[1, 0, 0]]);
+    draw([[2, 0, 0]]);  // before any animation frame
+    assert.deepStrictEqual(painted(), [2, 2, 2, 0, 0, 0, 0, 0]);
+    animationFrames();
+    assert.deepStrictEqual(painted(), [2, 2, 2, 1, 1, 1, 1, 1]);
+    assert.deepStrictEqual(shown.length, 1);
+    for (let i = 0; i < 4; i++) { draw([[1 + (i % 2), 0, 0]]); animationFrames(); }
+    assert.ok(painted().every((n) => n >= 3), painted().join());
+    const before = painted();
+    draw([[1, 0, 0]]);  // every band past its new buffers: the whole frame at once
+    assert.deepStrictEqual(painted(), before.map((n) => n + 1));
+    assert.strictEqual(HCC.later, null);
+  }],
+];
+
+let failed = 0;
+for (const [name, fn] of cases) {
+  try {
+    fn();
+    console.log('ok    ' + name);
+  } catch (e) {
+    failed++;
+    console.log('FAIL  ' + name + '\n' + e.message);
+  }
+}
+process.exit(failed ? 1 : 0);
