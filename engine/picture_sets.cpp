@@ -1,5 +1,8 @@
 #include "engine/picture_sets.h"
 
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace hc::engine {
@@ -64,6 +67,28 @@ PictureGroups pictureGroups(const TimelineLibrary& lib, const ClipClass& gameCla
     for (const auto& [name, cls] : lib.classes())
         if (viaShell.count(name) || !inStages.count(name)) shellClasses.insert(name);
     out.shell = picturesOf(lib, shellClasses);
+    // In the order the screens come (the title's, then the select screen's,
+    // ...; the overlays last), so that the screen a player goes to next is
+    // made first.
+    std::unordered_map<const PictureSpec*, int> firstFrame;
+    auto seenOn = [&](const PictureSpec* p, int frame) {
+        auto [it, fresh] = firstFrame.emplace(p, frame);
+        if (!fresh) it->second = std::min(it->second, frame);
+    };
+    for (const auto& layer : gameClass.layers)
+        for (const auto& span : layer.spans) {
+            if (span.kind == ChildKind::Picture && span.picture) seenOn(span.picture, span.from);
+            if (span.kind == ChildKind::Clip && !containers.count(span.clipClass))
+                for (const auto* p : picturesOf(lib, reachableClasses(lib, {span.clipClass}, containers)))
+                    seenOn(p, span.from);
+        }
+    std::stable_sort(out.shell.begin(), out.shell.end(), [&](const PictureSpec* a, const PictureSpec* b) {
+        auto rank = [&](const PictureSpec* p) {
+            auto it = firstFrame.find(p);
+            return it == firstFrame.end() ? INT_MAX : it->second;
+        };
+        return rank(a) < rank(b);
+    });
     const std::unordered_set<const PictureSpec*> inShell(out.shell.begin(), out.shell.end());
     out.stages.resize(stageFrames.size());
     for (std::size_t n = 1; n < stageFrames.size(); ++n)

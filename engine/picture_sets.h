@@ -26,7 +26,8 @@ std::vector<const PictureSpec*> picturesOf(const TimelineLibrary& lib, const std
 
 // The game's pictures by where they show: the shell's (what the game clip
 // reaches without entering a stage, and whatever no stage holds, such as the
-// overlays made by code) and each stage's that the shell does not hold.
+// overlays made by code), in the order of the game clip's frames they first
+// show on, and each stage's that the shell does not hold.
 // Stage n is the game clip's frame `stageFrames[n]` (index 1..; [0] is left
 // empty); `setupFrame` holds what every stage frame shares.
 struct PictureGroups {

@@ -58,6 +58,14 @@ TEST(StagePictures, SetsSplitTheShellFromEachStage) {
     EXPECT_TRUE(hasSvg(sets.shell(), "shell/title_bg.svg"));
     EXPECT_TRUE(hasSvg(sets.shell(), "shell/clear_panel.svg")) << "the overlays, made by code, are the shell's";
     EXPECT_FALSE(hasSvg(sets.shell(), "stages/st003/"));
+    // Made in the order the screens come: the title, the select screen, the overlays.
+    auto place = [&](const std::string& part) {
+        auto it = std::find_if(sets.shell().begin(), sets.shell().end(),
+                               [&](auto* p) { return p->svg.find(part) != std::string::npos; });
+        return it - sets.shell().begin();
+    };
+    EXPECT_LT(place("shell/title_bg.svg"), place("shell/select_bg.svg"));
+    EXPECT_LT(place("shell/select_bg.svg"), place("shell/clear_panel.svg"));
     for (int n = 1; n <= 6; ++n) {
         const auto& st = sets.stage(n);
         EXPECT_FALSE(st.empty()) << n;
