@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/easing.h"
 #include "platform/input_file.h"
 #include "engine/draw.h"
 
 namespace hc::engine {
-
-enum class Ease { Linear, In, Out, InOut };
 
 // Transform of a child at one frame of its span. Unset values keep the
 // span's first key (or the identity).
