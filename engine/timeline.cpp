@@ -98,33 +98,9 @@ const PictureSpec* TimelineLibrary::addPicture(PictureSpec pic) {
 const PictureSpec* TimelineLibrary::makePicture(PictureSpec pic) { return addPicture(std::move(pic)); }
 
 const PictureSpec* TimelineLibrary::itemPictureFor(int id, double w, double h) {
-    // The same item at the same size is one picture.
-    const auto key = std::make_tuple(id, w, h);
-    if (auto it = itemSized_.find(key); it != itemSized_.end()) return it->second;
-    auto item = std::find_if(items_.begin(), items_.end(), [&](const ItemPicture& i) { return i.id == id; });
-    if (item == items_.end()) return nullptr;
-    PictureSpec pic;
-    if (!item->svg.empty()) {
-        pic.kind = PictureKind::Svg;
-        pic.svg = item->svg;
-    } else {
-        pic.kind = PictureKind::Emoji;
-        pic.emoji = item->emoji;
-        pic.tint = Color{255, 255, 255, 0};
-        if (!item->tint.empty()) parseColor(item->tint, pic.tint);
-        pic.overlaySvg = item->overlay;
-    }
-    pic.w = w;
-    pic.h = h;
-    const PictureSpec* made = addPicture(std::move(pic));
-    itemSized_[key] = made;
-    itemPictures_.try_emplace(id, made);
-    return made;
+    return items_.sized(id, w, h, [this](PictureSpec pic) { return addPicture(std::move(pic)); });
 }
 
-const PictureSpec* TimelineLibrary::itemPicture(int id) const {
-    auto it = itemPictures_.find(id);
-    return it == itemPictures_.end() ? nullptr : it->second;
-}
+const PictureSpec* TimelineLibrary::itemPicture(int id) const { return items_.first(id); }
 
 }  // namespace hc::engine

@@ -8,11 +8,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/display.h"
 #include "engine/easing.h"
+#include "engine/item_pictures.h"
 #include "platform/input_file.h"
 #include "engine/draw.h"
 
@@ -66,15 +66,6 @@ struct ClipClass {
     bool itemFrames = false;             // one item picture per frame (item N on frame N)
 };
 
-// The item pictures, for classes with one frame per item.
-struct ItemPicture {
-    int id = 0;
-    std::string emoji;
-    std::string tint;      // "#rrggbbaa" or empty
-    std::string overlay;   // absolute path or empty
-    std::string svg;       // absolute path of the item's own picture, or empty (then the emoji)
-};
-
 // What one timeline may hold; a file beyond these stops start-up.
 constexpr long long kMaxClassFrames = 10'000;
 constexpr std::size_t kMaxLayers = 256;
@@ -99,7 +90,7 @@ public:
     // Japanese one; call before loading.
     void useEnglishTexts(bool english) { english_ = english; }
     // Item pictures for `item_frames` classes; call before loading.
-    void setItems(std::vector<ItemPicture> items) { items_ = std::move(items); }
+    void setItems(std::vector<ItemPicture> items) { items_.set(std::move(items)); }
     // Checks references between classes; call after all files are loaded.
     void validate() const;
 
@@ -116,9 +107,7 @@ public:
 private:
     std::map<std::string, std::unique_ptr<ClipClass>> classes_;
     std::vector<std::unique_ptr<PictureSpec>> pictures_;
-    std::vector<ItemPicture> items_;
-    std::map<int, const PictureSpec*> itemPictures_;
-    std::map<std::tuple<int, double, double>, const PictureSpec*> itemSized_;
+    ItemPictures items_;
     int nextPictureId_ = 1;
     bool english_ = false;
     const PictureSpec* addPicture(PictureSpec pic);
