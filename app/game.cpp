@@ -2,25 +2,15 @@
 
 #include "services/register.h"
 #include "shell/register.h"
+#include "shell/timeline_setup.h"
 #include "stages/kit/containers.h"
 #include "stages/register.h"
 
 namespace hc::app {
 
 Assets::Assets(const std::string& assetDir, bool english) {
-    library.useEnglishTexts(english);
     items = shell::loadItemTable(assetDir + "/items.json");
-    std::vector<engine::ItemPicture> pictures;
-    for (const auto& def : items) {
-        engine::ItemPicture p;
-        p.id = def.id;
-        p.emoji = def.emoji;
-        p.tint = def.tint.value_or("");
-        if (!def.overlay.empty()) p.overlay = (shell::overlayDir(assetDir + "/items.json") / def.overlay).string();
-        if (!def.svg.empty()) p.svg = (shell::itemPictureDir(assetDir + "/items.json") / def.svg).string();
-        pictures.push_back(std::move(p));
-    }
-    library.setItems(std::move(pictures));
+    shell::setUpLibrary(library, items, assetDir + "/items.json", english);
     library.loadDirectory(assetDir + "/timelines", assetDir + "/pictures");
     stages::addUnbuiltStages(library, assetDir + "/pictures");
     library.validate();
