@@ -49,7 +49,7 @@ void TimelineLibrary::validate() const {
         for (std::size_t li = 0; li < cls->layers.size(); ++li)
             for (std::size_t si = 0; si < cls->layers[li].spans.size(); ++si) {
                 const SpanDef& s = cls->layers[li].spans[si];
-                if (s.kind == ChildKind::Clip && !classes_.count(s.clipClass))
+                if (s.kind == ChildKind::Clip && !defines(s.clipClass))
                     throw TimelineError(cls->file + ": classes." + name + ".layers[" + std::to_string(li) +
                                         "]: unknown class '" + s.clipClass + "'");
             }
@@ -64,7 +64,9 @@ void TimelineLibrary::validate() const {
         int deepest = 0;
         for (const auto& l : cls.layers)
             for (const auto& s : l.spans)
-                if (s.kind == ChildKind::Clip) deepest = std::max(deepest, depthOf(*classes_.at(s.clipClass)));
+                // A class not read yet is walked when it is.
+                if (const ClipClass* held = loaded(s.clipClass); s.kind == ChildKind::Clip && held)
+                    deepest = std::max(deepest, depthOf(*held));
         if (deepest + 1 > kMaxNesting)
             throw TimelineError(cls.file + ": classes." + cls.name + ": clips nested more than " +
                                 std::to_string(kMaxNesting) + " deep");
@@ -73,9 +75,21 @@ void TimelineLibrary::validate() const {
     for (const auto& [name, cls] : classes_) depthOf(*cls);
 }
 
-const ClipClass* TimelineLibrary::find(const std::string& name) const {
+const ClipClass* TimelineLibrary::loaded(const std::string& name) const {
     auto it = classes_.find(name);
     return it == classes_.end() ? nullptr : it->second.get();
+}
+
+bool TimelineLibrary::defines(const std::string& name) const { return classes_.count(name) || waiting_.count(name); }
+
+const ClipClass* TimelineLibrary::find(const std::string& name) const {
+    if (const ClipClass* c = loaded(name)) return c;
+    auto it = waiting_.find(name);
+    if (it == waiting_.end()) return nullptr;
+    // Reading a file adds what the library already stood for: a lookup
+    // stays a lookup to its callers.
+    const_cast<TimelineLibrary*>(this)->read(it->second);
+    return loaded(name);
 }
 
 const ClipClass& TimelineLibrary::get(const std::string& name) const {

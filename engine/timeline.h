@@ -79,11 +79,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How loadDirectory reads the files: all at once, or each file the first
+// time one of its classes is looked up (a game that must show its title
+// soon, where every file was checked before it shipped).
+enum class Reading { AtOnce, WhenNeeded };
+
 class TimelineLibrary {
 public:
     // Loads every *.json file under `timelineDir`; SVG paths are resolved under
-    // `pictureDir`. Throws TimelineError naming file, place and fault.
-    void loadDirectory(const std::string& timelineDir, const std::string& pictureDir);
+    // `pictureDir`. Throws TimelineError naming file, place and fault. Read
+    // `WhenNeeded`, a file is only skimmed now for the names of its classes
+    // (one that cannot be skimmed is read at once, to tell its fault), and a
+    // fault found when it is read is thrown by the lookup that read it.
+    void loadDirectory(const std::string& timelineDir, const std::string& pictureDir,
+                       Reading reading = Reading::AtOnce);
     // Loads one file's text (for tests and tools); `file` names it in errors.
     void loadText(const std::string& text, const std::string& file, const std::string& pictureDir);
     // Text fields start with their English text (`text_en`) instead of the
@@ -94,10 +103,20 @@ public:
     // Checks references between classes; call after all files are loaded.
     void validate() const;
 
+    // A class by name, its file read first if it was not yet.
     const ClipClass* find(const std::string& name) const;
     const ClipClass& get(const std::string& name) const;
+    // A class whose file is read already; reads nothing.
+    const ClipClass* loaded(const std::string& name) const;
+    // Whether some file has the class, read or not.
+    bool defines(const std::string& name) const;
+    // Whether files wait to be read.
+    bool waiting() const { return !waiting_.empty(); }
+    // Reads every file still waiting.
+    void readAll();
+    // The classes read so far.
     const std::map<std::string, std::unique_ptr<ClipClass>>& classes() const { return classes_; }
-    // Every picture of every class, for preloading a renderer.
+    // Every picture of every class read so far, for preloading a renderer.
     std::vector<const PictureSpec*> pictures() const;
     // The picture of item N (1-based), shared by all item clips.
     const PictureSpec* itemPicture(int id) const;
@@ -105,7 +124,17 @@ public:
     const PictureSpec* makePicture(PictureSpec pic);
 
 private:
+    // A file skimmed and not read yet: its text and the classes it holds.
+    struct Unread {
+        std::string file, text, pictureDir;
+        std::vector<std::string> classes;
+        bool done = false;
+    };
+    void read(std::size_t unread);
+
     std::map<std::string, std::unique_ptr<ClipClass>> classes_;
+    std::vector<Unread> unread_;
+    std::map<std::string, std::size_t> waiting_;  // class name -> its file in unread_
     std::vector<std::unique_ptr<PictureSpec>> pictures_;
     ItemPictures items_;
     int nextPictureId_ = 1;

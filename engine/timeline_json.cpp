@@ -351,7 +351,75 @@ void TimelineLibrary::loadText(const std::string& text, const std::string& file,
     }
 }
 
-void TimelineLibrary::loadDirectory(const std::string& timelineDir, const std::string& pictureDir) {
+namespace {
+
+// The names of the classes a timeline file holds, found without reading the
+// file through: the keys of its top-level "classes" object. False for a text
+// that is not plainly that (a fault, a name with an escape, no "classes").
+bool skimClassNames(const std::string& text, std::vector<std::string>& names) {
+    std::vector<char> open;  // '{' or '[' of each level
+    bool keyNext = false;    // in an object, the next string is a key
+    std::string topKey;      // the latest key of the top-level object
+    std::size_t classesLevel = 0;
+    bool sawClasses = false;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (text[i]) {
+        case '"': {
+            std::size_t j = i + 1;
+            bool escaped = false;
+            while (j < n && text[j] != '"') {
+                if (text[j] == '\\') {
+                    escaped = true;
+                    ++j;
+                }
+                ++j;
+            }
+            if (j >= n) return false;
+            if (keyNext && !open.empty() && open.back() == '{') {
+                if (open.size() == 1) {
+                    if (escaped) return false;
+                    topKey.assign(text, i + 1, j - i - 1);
+                } else if (open.size() == classesLevel) {
+                    if (escaped) return false;
+                    names.emplace_back(text, i + 1, j - i - 1);
+                }
+                keyNext = false;
+            }
+            i = j;
+            break;
+        }
+        case '{':
+            open.push_back('{');
+            keyNext = true;
+            if (open.size() == 2 && topKey == "classes") {
+                if (sawClasses) return false;
+                sawClasses = true;
+                classesLevel = 2;
+            }
+            break;
+        case '[':
+            open.push_back('[');
+            keyNext = false;
+            break;
+        case '}':
+        case ']':
+            if (open.empty() || open.back() != (text[i] == '}' ? '{' : '[')) return false;
+            open.pop_back();
+            if (open.size() < classesLevel) classesLevel = 0;
+            keyNext = false;
+            break;
+        case ',': keyNext = !open.empty() && open.back() == '{'; break;
+        case ':': keyNext = false; break;
+        default: break;
+        }
+    }
+    return open.empty() && sawClasses;
+}
+
+}  // namespace
+
+void TimelineLibrary::loadDirectory(const std::string& timelineDir, const std::string& pictureDir, Reading reading) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(timelineDir, ec))
@@ -363,8 +431,38 @@ void TimelineLibrary::loadDirectory(const std::string& timelineDir, const std::s
     for (const auto& f : files) {
         platform::InputFile in = platform::readInputFile(f.string(), platform::FileKind::Timeline);
         if (!in) throw TimelineError(in.error);
+        std::vector<std::string> names;
+        if (reading == Reading::WhenNeeded && in.bytes.size() <= kMaxTimelineFileBytes &&
+            skimClassNames(in.bytes, names)) {
+            // A class two files claim: read everything now, in order, so the
+            // second file is refused as it would be at once.
+            const bool clash = std::any_of(names.begin(), names.end(), [&](const std::string& c) {
+                return defines(c) || std::count(names.begin(), names.end(), c) > 1;
+            });
+            if (!clash) {
+                for (const std::string& c : names) waiting_[c] = unread_.size();
+                unread_.push_back({f.string(), std::move(in.bytes), pictureDir, std::move(names)});
+                continue;
+            }
+            readAll();
+        }
         loadText(in.bytes, f.string(), pictureDir);
     }
+}
+
+void TimelineLibrary::read(std::size_t unread) {
+    Unread& u = unread_[unread];
+    if (u.done) return;
+    u.done = true;
+    for (const std::string& c : u.classes) waiting_.erase(c);
+    const std::string text = std::move(u.text);
+    u.text = std::string();
+    loadText(text, u.file, u.pictureDir);
+    validate();
+}
+
+void TimelineLibrary::readAll() {
+    for (std::size_t i = 0; i < unread_.size(); ++i) read(i);
 }
 
 }  // namespace hc::engine
