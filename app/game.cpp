@@ -8,10 +8,10 @@
 
 namespace hc::app {
 
-Assets::Assets(const std::string& assetDir, bool english) {
+Assets::Assets(const std::string& assetDir, bool english, engine::Reading reading) : reading(reading) {
     items = shell::loadItemTable(assetDir + "/items.json");
     shell::setUpLibrary(library, items, assetDir + "/items.json", english);
-    library.loadDirectory(assetDir + "/timelines", assetDir + "/pictures");
+    library.loadDirectory(assetDir + "/timelines", assetDir + "/pictures", reading);
     stages::addUnbuiltStages(library, assetDir + "/pictures");
     library.validate();
 }
@@ -21,10 +21,12 @@ Game::Game(Assets& assets, Services s, platform::AdService& ads, context::Settin
       runtime_(assets.library, seed) {
     services::registerServices(runtime_, ctx_);
     shell::registerShell(runtime_, ctx_, assets.items);
-    stages::registerStages(runtime_, assets.items);
+    stages::registerStages(runtime_, assets.items,
+                           assets.reading == engine::Reading::AtOnce ? stages::Check::AtStart
+                                                                     : stages::Check::WhenMade);
     // Code that names a class the data lacks is caught here, not in play.
     for (const auto& name : runtime_.behaviourNames())
-        if (!assets.library.find(name))
+        if (!assets.library.defines(name))
             throw engine::TimelineError("the behaviour class '" + name + "' has no timeline in assets/timelines");
     runtime_.start("root");
 }
