@@ -4,11 +4,12 @@
 
 namespace hc::app {
 
-GameData loadGameData(const std::string& assetDir, const std::string& settingsPath, const std::string& texts) {
+GameData loadGameData(const std::string& assetDir, const std::string& settingsPath, const std::string& texts,
+                      engine::Reading reading) {
     GameData data;
     data.settings = loadSettings(settingsPath.empty() ? assetDir + "/settings.json" : settingsPath);
     if (!texts.empty()) data.settings.texts = texts;
-    data.assets = std::make_unique<Assets>(assetDir, data.settings.english());
+    data.assets = std::make_unique<Assets>(assetDir, data.settings.english(), reading);
     return data;
 }
 

@@ -21,10 +21,11 @@ struct GameData {
 };
 
 // Reads `settingsPath` (empty: the data folder's own settings.json), takes
-// `texts` over its text set when given, then loads the data in that text set.
-// Throws with the file, the place and the fault.
+// `texts` over its text set when given, then loads the data in that text set
+// (the timelines read as `reading` says). Throws with the file, the place and
+// the fault.
 GameData loadGameData(const std::string& assetDir, const std::string& settingsPath = {},
-                      const std::string& texts = {});
+                      const std::string& texts = {}, engine::Reading reading = engine::Reading::AtOnce);
 
 class Boot {
 public:

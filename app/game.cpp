@@ -2,26 +2,16 @@
 
 #include "services/register.h"
 #include "shell/register.h"
+#include "shell/timeline_setup.h"
 #include "stages/kit/containers.h"
 #include "stages/register.h"
 
 namespace hc::app {
 
-Assets::Assets(const std::string& assetDir, bool english) {
-    library.useEnglishTexts(english);
+Assets::Assets(const std::string& assetDir, bool english, engine::Reading reading) : reading(reading) {
     items = shell::loadItemTable(assetDir + "/items.json");
-    std::vector<engine::ItemPicture> pictures;
-    for (const auto& def : items) {
-        engine::ItemPicture p;
-        p.id = def.id;
-        p.emoji = def.emoji;
-        p.tint = def.tint.value_or("");
-        if (!def.overlay.empty()) p.overlay = (shell::overlayDir(assetDir + "/items.json") / def.overlay).string();
-        if (!def.svg.empty()) p.svg = (shell::itemPictureDir(assetDir + "/items.json") / def.svg).string();
-        pictures.push_back(std::move(p));
-    }
-    library.setItems(std::move(pictures));
-    library.loadDirectory(assetDir + "/timelines", assetDir + "/pictures");
+    shell::setUpLibrary(library, items, assetDir + "/items.json", english);
+    library.loadDirectory(assetDir + "/timelines", assetDir + "/pictures", reading);
     stages::addUnbuiltStages(library, assetDir + "/pictures");
     library.validate();
 }
@@ -31,10 +21,12 @@ Game::Game(Assets& assets, Services s, platform::AdService& ads, context::Settin
       runtime_(assets.library, seed) {
     services::registerServices(runtime_, ctx_);
     shell::registerShell(runtime_, ctx_, assets.items);
-    stages::registerStages(runtime_, assets.items);
+    stages::registerStages(runtime_, assets.items,
+                           assets.reading == engine::Reading::AtOnce ? stages::Check::AtStart
+                                                                     : stages::Check::WhenMade);
     // Code that names a class the data lacks is caught here, not in play.
     for (const auto& name : runtime_.behaviourNames())
-        if (!assets.library.find(name))
+        if (!assets.library.defines(name))
             throw engine::TimelineError("the behaviour class '" + name + "' has no timeline in assets/timelines");
     runtime_.start("root");
 }

@@ -27,10 +27,15 @@ struct Services {
 // file, the place and the fault.
 class Assets {
 public:
-    // `english`: text fields start with their English texts.
-    explicit Assets(const std::string& assetDir, bool english = false);
+    // `english`: text fields start with their English texts. Timelines read
+    // `WhenNeeded` are each read when the game first needs them, and each
+    // stage's tables checked when the stage is first made; the check of
+    // every stage is then left to the build.
+    explicit Assets(const std::string& assetDir, bool english = false,
+                    engine::Reading reading = engine::Reading::AtOnce);
     std::vector<shell::ItemDef> items;
     engine::TimelineLibrary library;
+    engine::Reading reading;
 };
 
 class Game {

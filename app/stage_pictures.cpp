@@ -7,10 +7,11 @@ namespace hc::app {
 
 StagePictures::StagePictures(const engine::TimelineLibrary& lib, const engine::ClipClass& gameClass,
                              const std::vector<int>& stageFrames, int setupFrame)
-    : stageFrames_(stageFrames) {
+    : lib_(lib), gameClass_(gameClass), setupFrame_(setupFrame), stageFrames_(stageFrames) {
     auto groups = engine::pictureGroups(lib, gameClass, stageFrames, setupFrame);
     shell_ = std::move(groups.shell);
     stages_ = std::move(groups.stages);
+    known_.assign(stages_.size(), !lib.waiting());
 }
 
 namespace {
@@ -32,7 +33,13 @@ void StagePictures::follow(const shell::R509* g) {
 
 const std::vector<const engine::PictureSpec*>& StagePictures::stage(int n) const {
     static const std::vector<const engine::PictureSpec*> kNone;
-    return n >= 1 && n < static_cast<int>(stages_.size()) ? stages_[static_cast<std::size_t>(n)] : kNone;
+    if (n < 1 || n >= static_cast<int>(stages_.size())) return kNone;
+    const auto i = static_cast<std::size_t>(n);
+    if (!known_[i]) {
+        stages_[i] = engine::stagePictures(lib_, gameClass_, stageFrames_, setupFrame_, i, shell_);
+        known_[i] = true;
+    }
+    return stages_[i];
 }
 
 void StagePictures::attach(platform::PictureCache* cache) {

@@ -36,7 +36,8 @@ public:
     void follow(const shell::R509* game);
 
     const std::vector<const engine::PictureSpec*>& shell() const { return shell_; }
-    // Pictures of stage `n` that the shell does not hold already.
+    // Pictures of stage `n` that the shell does not hold already (its
+    // timelines read first where the library reads them when needed).
     const std::vector<const engine::PictureSpec*>& stage(int n) const;
     int stageCount() const { return static_cast<int>(stages_.size()) - 1; }
 
@@ -44,8 +45,13 @@ private:
     void want(int stage);
     void retain();
 
+    const engine::TimelineLibrary& lib_;
+    const engine::ClipClass& gameClass_;
+    int setupFrame_;
     std::vector<const engine::PictureSpec*> shell_;
-    std::vector<std::vector<const engine::PictureSpec*>> stages_;  // [0] is empty
+    // [0] is empty; a stage whose timelines were not read is worked out when asked for.
+    mutable std::vector<std::vector<const engine::PictureSpec*>> stages_;
+    mutable std::vector<bool> known_;
     platform::PictureCache* drawer_ = nullptr;
     std::vector<int> stageFrames_;
     int current_ = 0, next_ = 0;

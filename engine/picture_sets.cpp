@@ -16,14 +16,14 @@ std::set<std::string> classesOnFrame(const ClipClass& cls, int frame) {
 }
 
 std::set<std::string> reachableClasses(const TimelineLibrary& lib, const std::set<std::string>& from,
-                                       const std::set<std::string>& stop) {
+                                       const std::set<std::string>& stop, bool read) {
     std::set<std::string> seen;
     std::vector<std::string> todo(from.begin(), from.end());
     while (!todo.empty()) {
         const std::string name = std::move(todo.back());
         todo.pop_back();
         if (stop.count(name) || !seen.insert(name).second) continue;
-        const ClipClass* cls = lib.find(name);
+        const ClipClass* cls = read ? lib.find(name) : lib.loaded(name);
         if (!cls) continue;
         for (const auto& layer : cls->layers)
             for (const auto& span : layer.spans)
@@ -36,7 +36,7 @@ std::vector<const PictureSpec*> picturesOf(const TimelineLibrary& lib, const std
     std::vector<const PictureSpec*> out;
     std::unordered_set<const PictureSpec*> seen;
     for (const auto& name : classes) {
-        const ClipClass* cls = lib.find(name);
+        const ClipClass* cls = lib.loaded(name);
         if (!cls || cls->itemFrames) continue;
         for (const auto& layer : cls->layers)
             for (const auto& span : layer.spans)
@@ -46,18 +46,37 @@ std::vector<const PictureSpec*> picturesOf(const TimelineLibrary& lib, const std
     return out;
 }
 
+namespace {
+
+// The classes stage n's frame holds that the setup frame does not.
+std::set<std::string> stageOwn(const ClipClass& gameClass, const std::vector<int>& stageFrames, int setupFrame,
+                               std::size_t n) {
+    const auto shared = classesOnFrame(gameClass, setupFrame);
+    std::set<std::string> own;
+    for (const auto& c : classesOnFrame(gameClass, stageFrames[n]))
+        if (!shared.count(c)) own.insert(c);
+    return own;
+}
+
+std::vector<const PictureSpec*> notIn(const std::vector<const PictureSpec*>& pictures,
+                                      const std::unordered_set<const PictureSpec*>& held) {
+    std::vector<const PictureSpec*> out;
+    for (const auto* p : pictures)
+        if (!held.count(p)) out.push_back(p);
+    return out;
+}
+
+}  // namespace
+
 PictureGroups pictureGroups(const TimelineLibrary& lib, const ClipClass& gameClass, const std::vector<int>& stageFrames,
                             int setupFrame) {
     PictureGroups out;
-    const auto shared = classesOnFrame(gameClass, setupFrame);
     std::vector<std::set<std::string>> stageClasses(stageFrames.size());
     std::set<std::string> containers, inStages;
     for (std::size_t n = 1; n < stageFrames.size(); ++n) {
-        std::set<std::string> own;
-        for (const auto& c : classesOnFrame(gameClass, stageFrames[n]))
-            if (!shared.count(c)) own.insert(c);
+        const auto own = stageOwn(gameClass, stageFrames, setupFrame, n);
         containers.insert(own.begin(), own.end());
-        stageClasses[n] = reachableClasses(lib, own);
+        stageClasses[n] = reachableClasses(lib, own, {}, false);
         inStages.insert(stageClasses[n].begin(), stageClasses[n].end());
     }
     // The shell's: what the game clip reaches without entering a stage, and
@@ -91,10 +110,22 @@ PictureGroups pictureGroups(const TimelineLibrary& lib, const ClipClass& gameCla
     });
     const std::unordered_set<const PictureSpec*> inShell(out.shell.begin(), out.shell.end());
     out.stages.resize(stageFrames.size());
-    for (std::size_t n = 1; n < stageFrames.size(); ++n)
-        for (const auto* p : picturesOf(lib, stageClasses[n]))
-            if (!inShell.count(p)) out.stages[n].push_back(p);
+    for (std::size_t n = 1; n < stageFrames.size(); ++n) out.stages[n] = notIn(picturesOf(lib, stageClasses[n]), inShell);
     return out;
+}
+
+std::vector<const PictureSpec*> stagePictures(const TimelineLibrary& lib, const ClipClass& gameClass,
+                                              const std::vector<int>& stageFrames, int setupFrame, std::size_t n,
+                                              const std::vector<const PictureSpec*>& shell) {
+    auto classes = reachableClasses(lib, stageOwn(gameClass, stageFrames, setupFrame, n));
+    // What the stage's files hold beside its timelines (clips its words add
+    // at play) comes with it.
+    std::set<std::string> files;
+    for (const auto& name : classes)
+        if (const ClipClass* c = lib.loaded(name)) files.insert(c->file);
+    for (const auto& [name, cls] : lib.classes())
+        if (files.count(cls->file)) classes.insert(name);
+    return notIn(picturesOf(lib, classes), {shell.begin(), shell.end()});
 }
 
 }  // namespace hc::engine

@@ -14,9 +14,10 @@ namespace hc::engine {
 std::set<std::string> classesOnFrame(const ClipClass& cls, int frame);
 
 // Every clip class reachable from `from` (themselves included) through the
-// classes their frames hold, not entering those in `stop`.
+// classes their frames hold, not entering those in `stop`. Unless `read`,
+// classes whose files are not read yet are not entered either.
 std::set<std::string> reachableClasses(const TimelineLibrary& lib, const std::set<std::string>& from,
-                                       const std::set<std::string>& stop = {});
+                                       const std::set<std::string>& stop = {}, bool read = true);
 
 // The pictures of these classes, each once, in class then frame order.
 // Item-frame classes (one picture per item, such as a bar slot) are left
@@ -34,7 +35,14 @@ struct PictureGroups {
     std::vector<const PictureSpec*> shell;
     std::vector<std::vector<const PictureSpec*>> stages;
 };
+// Stages whose timelines are not read yet hold nothing here: stagePictures
+// gives theirs when they are wanted.
 PictureGroups pictureGroups(const TimelineLibrary& lib, const ClipClass& gameClass, const std::vector<int>& stageFrames,
                             int setupFrame);
+// Stage n's pictures that `shell` does not hold, its timelines read as
+// needed, with those of the other classes its files hold.
+std::vector<const PictureSpec*> stagePictures(const TimelineLibrary& lib, const ClipClass& gameClass,
+                                              const std::vector<int>& stageFrames, int setupFrame, std::size_t n,
+                                              const std::vector<const PictureSpec*>& shell);
 
 }  // namespace hc::engine

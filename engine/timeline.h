@@ -8,16 +8,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/easing.h"
+#include "engine/item_pictures.h"
 #include "platform/input_file.h"
 #include "engine/draw.h"
 
 namespace hc::engine {
-
-enum class Ease { Linear, In, Out, InOut };
 
 // Transform of a child at one frame of its span. Unset values keep the
 // span's first key (or the identity).
@@ -67,15 +66,6 @@ struct ClipClass {
     bool itemFrames = false;             // one item picture per frame (item N on frame N)
 };
 
-// The item pictures, for classes with one frame per item.
-struct ItemPicture {
-    int id = 0;
-    std::string emoji;
-    std::string tint;      // "#rrggbbaa" or empty
-    std::string overlay;   // absolute path or empty
-    std::string svg;       // absolute path of the item's own picture, or empty (then the emoji)
-};
-
 // What one timeline may hold; a file beyond these stops start-up.
 constexpr long long kMaxClassFrames = 10'000;
 constexpr std::size_t kMaxLayers = 256;
@@ -89,25 +79,44 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How loadDirectory reads the files: all at once, or each file the first
+// time one of its classes is looked up (a game that must show its title
+// soon, where every file was checked before it shipped).
+enum class Reading { AtOnce, WhenNeeded };
+
 class TimelineLibrary {
 public:
     // Loads every *.json file under `timelineDir`; SVG paths are resolved under
-    // `pictureDir`. Throws TimelineError naming file, place and fault.
-    void loadDirectory(const std::string& timelineDir, const std::string& pictureDir);
+    // `pictureDir`. Throws TimelineError naming file, place and fault. Read
+    // `WhenNeeded`, a file is only skimmed now for the names of its classes
+    // (one that cannot be skimmed is read at once, to tell its fault), and a
+    // fault found when it is read is thrown by the lookup that read it.
+    void loadDirectory(const std::string& timelineDir, const std::string& pictureDir,
+                       Reading reading = Reading::AtOnce);
     // Loads one file's text (for tests and tools); `file` names it in errors.
     void loadText(const std::string& text, const std::string& file, const std::string& pictureDir);
     // Text fields start with their English text (`text_en`) instead of the
     // Japanese one; call before loading.
     void useEnglishTexts(bool english) { english_ = english; }
     // Item pictures for `item_frames` classes; call before loading.
-    void setItems(std::vector<ItemPicture> items) { items_ = std::move(items); }
+    void setItems(std::vector<ItemPicture> items) { items_.set(std::move(items)); }
     // Checks references between classes; call after all files are loaded.
     void validate() const;
 
+    // A class by name, its file read first if it was not yet.
     const ClipClass* find(const std::string& name) const;
     const ClipClass& get(const std::string& name) const;
+    // A class whose file is read already; reads nothing.
+    const ClipClass* loaded(const std::string& name) const;
+    // Whether some file has the class, read or not.
+    bool defines(const std::string& name) const;
+    // Whether files wait to be read.
+    bool waiting() const { return !waiting_.empty(); }
+    // Reads every file still waiting.
+    void readAll();
+    // The classes read so far.
     const std::map<std::string, std::unique_ptr<ClipClass>>& classes() const { return classes_; }
-    // Every picture of every class, for preloading a renderer.
+    // Every picture of every class read so far, for preloading a renderer.
     std::vector<const PictureSpec*> pictures() const;
     // The picture of item N (1-based), shared by all item clips.
     const PictureSpec* itemPicture(int id) const;
@@ -115,11 +124,19 @@ public:
     const PictureSpec* makePicture(PictureSpec pic);
 
 private:
+    // A file skimmed and not read yet: its text and the classes it holds.
+    struct Unread {
+        std::string file, text, pictureDir;
+        std::vector<std::string> classes;
+        bool done = false;
+    };
+    void read(std::size_t unread);
+
     std::map<std::string, std::unique_ptr<ClipClass>> classes_;
+    std::vector<Unread> unread_;
+    std::map<std::string, std::size_t> waiting_;  // class name -> its file in unread_
     std::vector<std::unique_ptr<PictureSpec>> pictures_;
-    std::vector<ItemPicture> items_;
-    std::map<int, const PictureSpec*> itemPictures_;
-    std::map<std::tuple<int, double, double>, const PictureSpec*> itemSized_;
+    ItemPictures items_;
     int nextPictureId_ = 1;
     bool english_ = false;
     const PictureSpec* addPicture(PictureSpec pic);

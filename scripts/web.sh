@@ -29,6 +29,13 @@ fi
 # The install sheet's screenshots are the game's own headless snapshots at a
 # phone's 640 x 960, taken by the desktop build (brought up to date here).
 HC_BUILD_TARGET=hungry-critter scripts/setup.sh build
+# The site reads a stage's timelines only when the stage is first played, so
+# every stage's tables are checked against them here, by the desktop game's
+# boot: a broken stage stops the build with its message.
+if ! said=$(build/hungry-critter --headless --seed 1 </dev/null 2>&1 >/dev/null); then
+  echo "$said" >&2
+  exit 1
+fi
 shots="$build/screenshots"
 rm -rf "$shots" && mkdir -p "$shots/data"
 echo clear_stage=7 > "$shots/data/r509save.txt"

@@ -1,15 +1,28 @@
 #include "stages/register.h"
 
+#include <set>
+
 #include "stages/kit/cha_clips.h"
 
 namespace hc::stages {
 
-void registerStages(engine::Runtime& rt, const std::vector<shell::ItemDef>& items) {
+void registerStages(engine::Runtime& rt, const std::vector<shell::ItemDef>& items, Check check) {
     registerKit(rt);
     auto book = std::make_shared<StageBook>();
     defineStages(*book);
-    checkStages(*book, rt.library(), items);
-    registerBook(rt, book);
+    if (check == Check::AtStart) {
+        checkStages(*book, rt.library(), items);
+        registerBook(rt, book);
+        return;
+    }
+    const engine::TimelineLibrary& lib = rt.library();
+    setItemIds(*book, items);
+    auto checked = std::make_shared<std::set<int>>();
+    registerBook(rt, book, [book, checked, &lib](int stage) {
+        if (checked->count(stage)) return;
+        checkStage(*book, stage, lib);
+        checked->insert(stage);
+    });
 }
 
 }  // namespace hc::stages

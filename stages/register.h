@@ -12,8 +12,12 @@ namespace hc::stages {
 // each defining defineStageNN): the list is made by the build.
 void defineStages(StageBook& book);
 
+// When the names of the stage tables are checked (and resolved): all at
+// start, or each stage's when its first object is made.
+enum class Check { AtStart, WhenMade };
+
 // Registers the behaviour classes of every stage and of the stage kit, after
 // checking every name of the stage tables (throws engine::TimelineError).
-void registerStages(engine::Runtime& rt, const std::vector<shell::ItemDef>& items);
+void registerStages(engine::Runtime& rt, const std::vector<shell::ItemDef>& items, Check check = Check::AtStart);
 
 }  // namespace hc::stages

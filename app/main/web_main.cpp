@@ -192,7 +192,9 @@ EMSCRIPTEN_KEEPALIVE const char* hc_debug_json() {
 int main() {
     g = new WebGame();  // lives as long as the page
     try {
-        g->data = app::loadGameData(kAssetDir);
+        // Each stage's timelines are read when it is first needed: every stage
+        // was checked against them when the site was built.
+        g->data = app::loadGameData(kAssetDir, {}, {}, engine::Reading::WhenNeeded);
         const context::Settings& settings = g->data.settings;
         g->store.useEnglishTexts(settings.english());
         const auto seed =

@@ -320,40 +320,59 @@ void addedClips(const engine::TimelineLibrary& lib, const Words& ws, std::set<st
 
 }  // namespace
 
-void checkStages(StageBook& book, const engine::TimelineLibrary& library, const std::vector<shell::ItemDef>& items) {
-    std::map<std::string, int>& ids = book.itemIds;
-    ids.clear();
-    for (const auto& d : items) ids[d.key] = d.id;
+namespace {
 
-    TableCheck check(library, ids);
-    std::map<std::string, const ObjectRules*> seen;
-    for (auto& [number, stage] : book.stages()) {
-        check.at(stage->place(), "stage " + std::to_string(number), nullptr);
-        const ClipClass* container = containerOf(library, number);
-        if (!container)
-            check.fail("frame " + std::to_string(kFirstStageFrame - 1 + number) + " of " + kGameClass +
-                       " holds no stage container " + kContainerName);
-        std::set<std::string> placed{container->name};
-        placedUnder(library, *container, placed);
-        // Clips the stage's words add at play count as placed, with what they hold.
-        const ObjectRules* containerRules = nullptr;
-        for (auto& o : stage->objects()) {
-            if (o->className() == container->name) containerRules = o.get();
-            for (const auto& rows : {&o->frameRows, &o->defaultRows})
-                for (const FrameRow& r : *rows) addedClips(library, r.words, placed);
-            for (const PressRow& r : o->pressRows) addedClips(library, r.effects, placed);
-        }
-
-        check.stage(*container, containerRules);
-        for (auto& o : stage->objects()) {
-            check.at(o->place(), "", o.get());
-            if (auto [it, fresh] = seen.emplace(o->className(), o.get()); !fresh)
-                check.fail("the class already has tables at " + it->second->place().text());
-            if (library.find(o->className()) && !placed.count(o->className()))
-                check.fail("is placed nowhere in stage " + std::to_string(number) + "'s container " + container->name);
-            check.object(*o);
-        }
+// One stage's objects against its container; `seen` holds the classes with
+// tables in the stages checked before, when the whole book is checked.
+void checkOne(TableCheck& check, int number, Stage& stage, const engine::TimelineLibrary& library,
+              std::map<std::string, const ObjectRules*>* seen) {
+    check.at(stage.place(), "stage " + std::to_string(number), nullptr);
+    const ClipClass* container = containerOf(library, number);
+    if (!container)
+        check.fail("frame " + std::to_string(kFirstStageFrame - 1 + number) + " of " + kGameClass +
+                   " holds no stage container " + kContainerName);
+    std::set<std::string> placed{container->name};
+    placedUnder(library, *container, placed);
+    // Clips the stage's words add at play count as placed, with what they hold.
+    const ObjectRules* containerRules = nullptr;
+    for (auto& o : stage.objects()) {
+        if (o->className() == container->name) containerRules = o.get();
+        for (const auto& rows : {&o->frameRows, &o->defaultRows})
+            for (const FrameRow& r : *rows) addedClips(library, r.words, placed);
+        for (const PressRow& r : o->pressRows) addedClips(library, r.effects, placed);
     }
+
+    check.stage(*container, containerRules);
+    for (auto& o : stage.objects()) {
+        check.at(o->place(), "", o.get());
+        if (seen)
+            if (auto [it, fresh] = seen->emplace(o->className(), o.get()); !fresh)
+                check.fail("the class already has tables at " + it->second->place().text());
+        if (library.find(o->className()) && !placed.count(o->className()))
+            check.fail("is placed nowhere in stage " + std::to_string(number) + "'s container " + container->name);
+        check.object(*o);
+    }
+}
+
+}  // namespace
+
+void setItemIds(StageBook& book, const std::vector<shell::ItemDef>& items) {
+    book.itemIds.clear();
+    for (const auto& d : items) book.itemIds[d.key] = d.id;
+}
+
+void checkStages(StageBook& book, const engine::TimelineLibrary& library, const std::vector<shell::ItemDef>& items) {
+    setItemIds(book, items);
+    TableCheck check(library, book.itemIds);
+    std::map<std::string, const ObjectRules*> seen;
+    for (auto& [number, stage] : book.stages()) checkOne(check, number, *stage, library, &seen);
+}
+
+void checkStage(StageBook& book, int number, const engine::TimelineLibrary& library) {
+    auto it = book.stages().find(number);
+    if (it == book.stages().end()) return;
+    TableCheck check(library, book.itemIds);
+    checkOne(check, number, *it->second, library, nullptr);
 }
 
 }  // namespace hc::stages

@@ -28,7 +28,7 @@ void addUnbuiltStages(engine::TimelineLibrary& lib, const std::string& pictureDi
     if (!game) return;  // validation names the missing game clip
     std::set<std::string> missing;
     for (const engine::SpanDef* s : containerSpans(*game))
-        if (!lib.find(s->clipClass)) missing.insert(s->clipClass);
+        if (!lib.defines(s->clipClass)) missing.insert(s->clipClass);
     if (missing.empty()) return;
     // Sky and grass across both pages, as a stage's scene starts.
     std::string text = R"({"classes": {)";

@@ -394,8 +394,17 @@ ObjectRules& passed_closed_item_gone(Stage& st, std::string className, std::stri
 // Checks every name of the book against the timelines and the item table and
 // resolves them. Throws engine::TimelineError "file:line: object row: fault".
 void checkStages(StageBook& book, const engine::TimelineLibrary& library, const std::vector<shell::ItemDef>& items);
+// The book's catalogue of items by key, as checkStages fills it.
+void setItemIds(StageBook& book, const std::vector<shell::ItemDef>& items);
+// The check of stage `number` alone, the catalogue set: for a game that
+// reads a stage's timelines when it is first played. What only the whole
+// book shows (a class with tables in two stages) is left to checkStages.
+void checkStage(StageBook& book, int number, const engine::TimelineLibrary& library);
 
-// Registers the behaviour of every object of a checked book.
-void registerBook(engine::Runtime& rt, std::shared_ptr<const StageBook> book);
+// Registers the behaviour of every object of a checked book. With
+// `firstMade`, the book is checked stage by stage instead: it is called
+// with an object's stage before each object is made.
+void registerBook(engine::Runtime& rt, std::shared_ptr<const StageBook> book,
+                  std::function<void(int)> firstMade = {});
 
 }  // namespace hc::stages

@@ -30,20 +30,29 @@ std::string lookOf(const engine::PictureSpec& p) {
 
 }  // namespace
 
+void WebDrawer::tell(const engine::PictureSpec& p) {
+    const auto id = static_cast<std::size_t>(p.id);
+    if (id < told_.size() && told_[id]) return;
+    if (id >= told_.size()) told_.resize(id + 1);
+    told_[id] = true;
+    hc_canvas_picture(p.id, static_cast<int>(p.kind), p.svg.c_str(), p.emoji.c_str(), rgba(p.tint),
+                      p.overlaySvg.c_str(), static_cast<int>(p.shape), rgba(p.fill), rgba(p.stroke), p.strokeWidth,
+                      p.radius, p.w, p.h);
+}
+
 void WebDrawer::start(const std::vector<const engine::PictureSpec*>& pictures) {
-    for (const engine::PictureSpec* p : pictures) {
-        if (!p) continue;
-        hc_canvas_picture(p->id, static_cast<int>(p->kind), p->svg.c_str(), p->emoji.c_str(), rgba(p->tint),
-                          p->overlaySvg.c_str(), static_cast<int>(p->shape), rgba(p->fill), rgba(p->stroke),
-                          p->strokeWidth, p->radius, p->w, p->h);
-    }
+    for (const engine::PictureSpec* p : pictures)
+        if (p) tell(*p);
     hc_canvas_start();
 }
 
 void WebDrawer::prefetch(const std::vector<const engine::PictureSpec*>& pictures) {
     std::vector<int> ids;
     for (const engine::PictureSpec* p : pictures)
-        if (p && p->kind != engine::PictureKind::Shape) ids.push_back(p->id);
+        if (p && p->kind != engine::PictureKind::Shape) {
+            tell(*p);
+            ids.push_back(p->id);
+        }
     if (!ids.empty()) hc_canvas_warm(ids.data(), static_cast<int>(ids.size()));
 }
 
@@ -105,6 +114,7 @@ bool WebDrawer::draw(const engine::DrawList& list) {
         double id = 0;
         if (c.kind == engine::DrawKind::Picture) {
             if (!c.picture) continue;
+            tell(*c.picture);
             id = c.picture->id;
         } else {
             if (!c.text || !c.style) continue;

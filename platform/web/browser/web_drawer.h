@@ -17,7 +17,8 @@ namespace hc::platform::web {
 
 class WebDrawer : public PictureCache {
 public:
-    // Tells the page every picture and hands it the canvas; nothing is made yet.
+    // Tells the page every picture and hands it the canvas; nothing is made
+    // yet. Pictures of timelines read later are told as they are first met.
     void start(const std::vector<const engine::PictureSpec*>& pictures);
     void prefetch(const std::vector<const engine::PictureSpec*>& pictures) override;
     void release(const std::vector<const engine::PictureSpec*>& drop,
@@ -35,9 +36,11 @@ private:
         double boxW = 0;
         std::uint64_t lastUsed = 0;
     };
+    void tell(const engine::PictureSpec& p);
     int textSlot(const engine::DrawCmd& cmd);
     void sweepTexts();
 
+    std::vector<bool> told_;  // by picture id
     std::vector<double> cmds_, last_;
     bool textsChanged_ = false;
     std::unordered_map<const std::string*, TextSlot> texts_;
