@@ -48,7 +48,7 @@ SdlDrawer::SdlDrawer(SDL_Renderer* renderer, const GameFonts& fonts, double rast
 SdlDrawer::~SdlDrawer() = default;
 
 void SdlDrawer::setViewport(double offsetX, double offsetY, double scale) {
-    lastValid_ = false;
+    diff_.forget();
     offsetX_ = offsetX;
     offsetY_ = offsetY;
     scale_ = scale;
@@ -64,7 +64,7 @@ void SdlDrawer::drawStraightInto(SDL_Surface* frame) {
 }
 
 void SdlDrawer::setRasterScale(double pixelsPerUnit) {
-    if (cache_.setRasterScale(pixelsPerUnit)) lastValid_ = false;
+    if (cache_.setRasterScale(pixelsPerUnit)) diff_.forget();
 }
 
 SDL_Texture* SdlDrawer::textureOf(Cached& c) {
@@ -103,7 +103,7 @@ void SdlDrawer::makeFaded(Cached& c) {
 }
 
 void SdlDrawer::dropFaded() {
-    lastValid_ = false;
+    diff_.forget();
     auto drop = [this](Cached& c) {
         if (!c.faded) return;
         SDL_DestroyTexture(c.faded);
@@ -114,23 +114,6 @@ void SdlDrawer::dropFaded() {
         c.fadedAlpha = -1;
     };
     cache_.eachTexture(drop);
-}
-
-bool SdlDrawer::sameAsLastDraw(const engine::DrawList& list) const {
-    if (!lastValid_ || list.size() != lastDrawn_.size()) return false;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const engine::DrawCmd& a = list[i];
-        const engine::DrawCmd& b = lastDrawn_[i];
-        if (a.kind != b.kind || a.picture != b.picture || a.text != b.text || a.style != b.style || a.w != b.w ||
-            a.h != b.h || a.alpha != b.alpha) {
-            return false;
-        }
-        const engine::Affine& s = a.transform;
-        const engine::Affine& t = b.transform;
-        if (s.a != t.a || s.b != t.b || s.c != t.c || s.d != t.d || s.tx != t.tx || s.ty != t.ty) return false;
-        if (a.kind == engine::DrawKind::Text && a.text && !cache_.madeAsItReads(a)) return false;
-    }
-    return true;
 }
 
 void SdlDrawer::draw(const engine::DrawList& list) {
@@ -158,8 +141,7 @@ void SdlDrawer::draw(const engine::DrawList& list) {
     // After the frame: a target switch inside it would lose the clip.
     for (Cached* c : fadeRequests_) makeFaded(*c);
     fadeRequests_.clear();
-    lastDrawn_ = list;  // reuses its capacity once grown
-    lastValid_ = true;
+    diff_.drawn(list);
     cache_.endFrame();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/draw.h"
 #include "engine/units.h"
 #include "platform/desktop/fonts.h"
+#include "platform/desktop/frame_diff.h"
 #include "platform/desktop/rasteriser.h"
 #include "platform/desktop/texture_cache.h"
 #include "platform/platform.h"
@@ -90,7 +91,7 @@ public:
     // Whether drawing `list` now would give the very pixels of the last
     // draw: same commands, texts and viewport. A still screen need not be
     // drawn again.
-    bool sameAsLastDraw(const engine::DrawList& list) const;
+    bool sameAsLastDraw(const engine::DrawList& list) const { return diff_.same(list, cache_); }
 
     // Forgets the baked fades (render targets lost with SDL_RENDER_TARGETS_RESET).
     void dropFaded();
@@ -128,8 +129,7 @@ private:
     TextureCache cache_;
     double offsetX_ = 0, offsetY_ = 0, scale_ = 1;
     SDL_Rect clip_{0, 0, 0, 0};
-    engine::DrawList lastDrawn_;
-    bool lastValid_ = false;
+    FrameDiff diff_;
     bool bakeFades_ = false;              // software renderer with target textures
     bool software_ = false;
     bool keepPixels_ = false;             // drawn straight into a software frame
