@@ -13,10 +13,6 @@ using engine::PictureSpec;
 
 namespace {
 
-// Draws at one alpha in a row before that alpha is baked into a copy: a
-// fade that changes every frame never gets one.
-constexpr int kSteadyAlphaDraws = 8;
-
 // Whole pixels, as SDL's software renderer takes a rectangle.
 SDL_Rect wholePixels(const SDL_FRect& r) {
     return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
@@ -30,18 +26,14 @@ SDL_Renderer* needed(SDL_Renderer* renderer) {
 }  // namespace
 
 SdlDrawer::SdlDrawer(SDL_Renderer* renderer, const GameFonts& fonts, double rasterScale, int workers)
-    : renderer_(needed(renderer)), cache_(renderer, fonts, rasterScale, workers) {
+    : renderer_(needed(renderer)), cache_(renderer, fonts, rasterScale, workers), fades_(renderer) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        software_ = info.flags & SDL_RENDERER_SOFTWARE;
-        bakeFades_ = software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE);
-    }
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = info.flags & SDL_RENDERER_SOFTWARE;
     // A window's software renderer draws into the window's surface.
     window_ = software_ ? SDL_RenderGetWindow(renderer_) : nullptr;
     keepPixels_ = window_ && blend::drawable(SDL_GetWindowSurface(window_));
     cache_.keepPixels(keepPixels_);
-    fadeRequests_.reserve(64);
     setViewport(0, 0, rasterScale);
 }
 
@@ -78,42 +70,9 @@ SDL_Texture* SdlDrawer::textureOf(Cached& c) {
     return c.texture;
 }
 
-void SdlDrawer::makeFaded(Cached& c) {
-    if (!c.texture || c.askedAlpha < 0) return;
-    int w = 0, h = 0;
-    SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
-    SDL_Texture* t = c.faded && c.fadedAlpha >= 0 ? c.faded : nullptr;
-    if (!t) {
-        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!t) return;
-        cache_.grew(c, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    }
-    // Copied without blending, the modulation lands in the copy's alpha.
-    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, t);
-    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(c.texture, static_cast<Uint8>(c.askedAlpha));
-    SDL_RenderCopy(renderer_, c.texture, nullptr, nullptr);
-    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer_, before);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    c.faded = t;
-    c.fadedAlpha = c.askedAlpha;
-}
-
 void SdlDrawer::dropFaded() {
     diff_.forget();
-    auto drop = [this](Cached& c) {
-        if (!c.faded) return;
-        SDL_DestroyTexture(c.faded);
-        int w = 0, h = 0;
-        SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
-        cache_.shrank(c, std::min(c.bytes, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4));
-        c.faded = nullptr;
-        c.fadedAlpha = -1;
-    };
-    cache_.eachTexture(drop);
+    fades_.drop(cache_);
 }
 
 void SdlDrawer::draw(const engine::DrawList& list) {
@@ -139,8 +98,7 @@ void SdlDrawer::draw(const engine::DrawList& list) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     target_ = nullptr;
     // After the frame: a target switch inside it would lose the clip.
-    for (Cached* c : fadeRequests_) makeFaded(*c);
-    fadeRequests_.clear();
+    fades_.bake(cache_);
     diff_.drawn(list);
     cache_.endFrame();
 }
@@ -243,17 +201,7 @@ void SdlDrawer::drawCached(Cached& c, const engine::Affine& t, double alpha) {
     SDL_Texture* texture = textureOf(c);
     if (!texture) return;
     int mod = a8;
-    if (a8 < 255 && bakeFades_) {
-        if (c.faded && c.fadedAlpha == a8) {
-            texture = c.faded;
-            mod = 255;
-        } else if (a8 != c.askedAlpha) {
-            c.askedAlpha = a8;
-            c.askedTimes = 1;
-        } else if (++c.askedTimes == kSteadyAlphaDraws && fadeRequests_.size() < fadeRequests_.capacity()) {
-            fadeRequests_.push_back(&c);
-        }
-    }
+    texture = fades_.choose(c, texture, a8, mod);
     sdlQueued_ = true;
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(mod));
     if (angle == 0 && flip == SDL_FLIP_NONE) {

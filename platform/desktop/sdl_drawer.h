@@ -14,6 +14,7 @@
 
 #include "engine/draw.h"
 #include "engine/units.h"
+#include "platform/desktop/fade_baker.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/frame_diff.h"
 #include "platform/desktop/rasteriser.h"
@@ -123,14 +124,13 @@ private:
     // A plain filled rectangle that is not turned, filled straight into the
     // frame or by SDL. False: not one.
     bool fillPlain(const engine::PictureSpec& pic, const engine::Affine& t, double alpha);
-    void makeFaded(Cached& c);
 
     SDL_Renderer* renderer_;
     TextureCache cache_;
+    FadeBaker fades_;
     double offsetX_ = 0, offsetY_ = 0, scale_ = 1;
     SDL_Rect clip_{0, 0, 0, 0};
     FrameDiff diff_;
-    bool bakeFades_ = false;              // software renderer with target textures
     bool software_ = false;
     bool keepPixels_ = false;             // drawn straight into a software frame
     SDL_Window* window_ = nullptr;        // a software renderer's window
@@ -138,7 +138,6 @@ private:
     SDL_Surface* target_ = nullptr;       // this draw's frame; null: through SDL
     bool sdlQueued_ = false;              // SDL has drawing still to do
     SurfacePtr scratch_;                  // a scaled picture, before it is blended
-    std::vector<Cached*> fadeRequests_;   // filled while drawing, made after it
 };
 
 }  // namespace hc::platform::desktop
