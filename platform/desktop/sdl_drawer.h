@@ -3,12 +3,14 @@
 // output pixel density: made ahead of need on worker threads (prefetch) and
 // uploaded a few at a time (pump), or, when a frame needs one that is not
 // ready, made at once. A steady frame only copies cached textures.
+// The parts: TextureCache (what is made and kept), SdlPainter (how it is
+// drawn), StraightFrame (software frames blended into directly), FadeBaker
+// (steady fades) and FrameDiff (still screens).
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@
 #include "platform/desktop/fade_baker.h"
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/frame_diff.h"
-#include "platform/desktop/rasteriser.h"
+#include "platform/desktop/sdl_painter.h"
+#include "platform/desktop/straight_frame.h"
 #include "platform/desktop/texture_cache.h"
 #include "platform/platform.h"
 
@@ -113,31 +116,12 @@ public:
     std::uint64_t evictionCount() const { return cache_.evictionCount(); }
 
 private:
-    using Cached = CachedTexture;
-    // The texture of `c` (made from its pixels when first wanted).
-    SDL_Texture* textureOf(Cached& c);
-    void drawCached(Cached& c, const engine::Affine& t, double alpha);
-    // Drawn into target_ directly: false when it must go through SDL.
-    bool drawStraight(Cached& c, const SDL_FRect& dst, int alpha);
-    // Before drawing into target_ directly: what SDL was asked first is done.
-    void flushSdl();
-    // A plain filled rectangle that is not turned, filled straight into the
-    // frame or by SDL. False: not one.
-    bool fillPlain(const engine::PictureSpec& pic, const engine::Affine& t, double alpha);
-
     SDL_Renderer* renderer_;
+    StraightFrame straight_;
     TextureCache cache_;
     FadeBaker fades_;
-    double offsetX_ = 0, offsetY_ = 0, scale_ = 1;
-    SDL_Rect clip_{0, 0, 0, 0};
+    SdlPainter painter_;
     FrameDiff diff_;
-    bool software_ = false;
-    bool keepPixels_ = false;             // drawn straight into a software frame
-    SDL_Window* window_ = nullptr;        // a software renderer's window
-    SDL_Surface* straightInto_ = nullptr; // the frame of a surface's renderer
-    SDL_Surface* target_ = nullptr;       // this draw's frame; null: through SDL
-    bool sdlQueued_ = false;              // SDL has drawing still to do
-    SurfacePtr scratch_;                  // a scaled picture, before it is blended
 };
 
 }  // namespace hc::platform::desktop
