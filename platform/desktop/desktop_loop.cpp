@@ -4,23 +4,18 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <future>
-#include <sstream>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 
 #include "platform/desktop/fonts.h"
 #include "platform/desktop/frame_log.h"
-#include "platform/desktop/renderer_choice.h"
-#include "platform/file_store.h"
 #include "platform/desktop/rasteriser.h"
+#include "platform/desktop/renderer_choice.h"
 #include "platform/desktop/sdl_drawer.h"
+#include "platform/desktop/window_size.h"
 #include "platform/input_file.h"
 
 namespace hc::platform::desktop {
@@ -36,70 +31,8 @@ constexpr double kUploadSeconds = 0.003;
 // frame stays up, the game waits) for at most this long; then whatever is
 // missing is made at once.
 constexpr double kMaxHoldMs = 250;
-constexpr int kMinWindowW = 160, kMinWindowH = 240;
 constexpr SDL_Color kBars{0x2e, 0x26, 0x22, 0xff};
 constexpr SDL_Color kBackground{0xff, 0xf8, 0xee, 0xff};
-constexpr const char* kWindowStore = "window";  // window.txt
-
-// The folder of the remembered window, or empty when it is not remembered.
-std::string windowFolder(const DesktopOptions& o) {
-    if (!o.rememberSize) return {};
-    if (!o.prefDir.empty()) return o.prefDir;
-    char* pref = SDL_GetPrefPath("", "hungry-critter");
-    if (!pref) return {};
-    std::string dir = pref;
-    SDL_free(pref);
-    return dir;
-}
-
-bool wholeNumber(const std::string& s, int& out) {
-    const char* end = s.data() + s.size();
-    const auto r = std::from_chars(s.data(), end, out);
-    return r.ec == std::errc() && r.ptr == end;
-}
-
-}  // namespace
-
-// window.txt: the windowed size, and whether the game was left in full
-// screen (leaving full screen then restores that size). Written like the
-// progress, so a crash never leaves half a file. Any bytes at all read as a
-// size or as none.
-bool readWindowFile(const std::string& folder, int& w, int& h, bool& fullscreen) {
-    if (folder.empty()) return false;
-    const FileStore files(folder, nullptr, FileKind::Window);
-    const InputFile f = readInputFile(files.pathOf(kWindowStore), FileKind::Window);
-    if (!f) {
-        if (f.status != InputFile::Status::Missing)
-            std::fprintf(stderr, "hungry-critter: %s; the window opens at its usual size\n", f.error.c_str());
-        return false;
-    }
-    const auto v = parseStoreText(f.bytes);
-    int rw = 0, rh = 0;
-    bool full = false;
-    if (v.count("width") && v.count("height")) {
-        if (!wholeNumber(v.at("width"), rw) || !wholeNumber(v.at("height"), rh)) return false;
-        full = v.count("fullscreen") && v.at("fullscreen") == "1";
-    } else {
-        // Earlier versions wrote the bare size, "W H".
-        std::istringstream in(f.bytes);
-        if (!(in >> rw >> rh)) return false;
-    }
-    if (rw < kMinWindowW || rh < kMinWindowH || rw > 16384 || rh > 16384) return false;
-    w = rw;
-    h = rh;
-    fullscreen = full;
-    return true;
-}
-
-namespace {
-
-void writeWindowFile(const std::string& folder, int w, int h, bool fullscreen) {
-    if (folder.empty()) return;
-    FileStore files(folder, nullptr, FileKind::Window);
-    files.write(kWindowStore, {{"width", std::to_string(w)},
-                               {"height", std::to_string(h)},
-                               {"fullscreen", fullscreen ? "1" : "0"}});
-}
 
 // The icon is cosmetic: a window without one is better than no game.
 void setIcon(SDL_Window* window, const std::string& svg) {
@@ -168,13 +101,13 @@ struct RendererDeleter {
 
 class Loop {
 public:
-    Loop(const DesktopOptions& options, DesktopHooks& hooks) : options_(options), hooks_(hooks) {}
+    Loop(const DesktopOptions& options, DesktopHooks& hooks)
+        : options_(options), hooks_(hooks),
+          size_(options.prefDir, options.rememberSize, options.width, options.height, options.fullscreen) {}
     int run();
 
 private:
     void openWindow();
-    // Places the window again once its frame is known, so the frame fits too.
-    void settlePlace();
     void makeDrawer(double scale, bool starting);
     void handle(const SDL_Event& e);
     void pointer(bool down, Pointer::Source source, SDL_FingerID finger, double px, double py);
@@ -188,6 +121,7 @@ private:
 
     const DesktopOptions& options_;
     DesktopHooks& hooks_;
+    WindowSize size_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::unique_ptr<SdlDrawer> drawer_;
@@ -196,74 +130,30 @@ private:
     int outW_ = 0, outH_ = 0;
     double wantedScale_ = 0;
     Uint32 wantedSince_ = 0;
-    int windowedW_ = 0, windowedH_ = 0;
     bool running_ = true;
     bool minimised_ = false;
     bool redraw_ = true;  // the window's pixels are stale whatever the game shows
     Pointer pointer_;
     Activity activity_;
     double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
-    // The first placing, until the window's frame is known.
-    struct Placing {
-        int w, h;
-        ScreenRect usable;
-        Uint32 since;
-    };
-    std::optional<Placing> placing_;
     Uint64 holdSince_ = 0;  // when the screen began waiting for its pictures
     bool holding_ = false;  // the game waits too, so that no step goes unseen
     bool picturesChecked_ = false;  // asked of this drawer's workers
 };
 
 void Loop::openWindow() {
-    const std::string file = windowFolder(options_);
-    int w = options_.width, h = options_.height;
-    bool fullscreen = options_.fullscreen;
-    readWindowFile(file, w, h, fullscreen);
-    // The window and its frame fit in what the display leaves free of its
-    // panels: a 640x960 window on a 768-pixel screen would hide the item bar.
-    SDL_Rect usable{};
-    const bool knowsScreen = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
-    const ScreenRect screen{usable.x, usable.y, usable.w, usable.h};
-    ScreenRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h};
-    if (knowsScreen) place = placeWindow(w, h, screen, {}, kMinWindowW, kMinWindowH);
-    windowedW_ = place.w;
-    windowedH_ = place.h;
+    const ScreenRect place = size_.opening();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (size_.fullscreen()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_.reset(SDL_CreateWindow(options_.title.c_str(), place.x, place.y, place.w, place.h, flags));
     if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_.get(), kMinWindowW, kMinWindowH);
     setIcon(window_.get(), options_.iconSvg);
     SDL_ShowWindow(window_.get());
-    if (knowsScreen && !fullscreen) {
-        placing_ = Placing{w, h, screen, SDL_GetTicks()};
-        settlePlace();
-    }
+    size_.shown(window_.get());
 
     renderer_.reset(makeWindowRenderer(window_.get()));
     if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
-}
-
-void Loop::settlePlace() {
-    if (!placing_) return;
-    // The window manager tells the frame's size some time after the window
-    // shows; without a frame by then there is none.
-    constexpr Uint32 kFrameWaitMs = 1000;
-    FrameSize f;
-    if (SDL_GetWindowBordersSize(window_.get(), &f.top, &f.left, &f.bottom, &f.right) == 0 &&
-        (f.top || f.left || f.bottom || f.right)) {
-        const ScreenRect r = placeWindow(placing_->w, placing_->h, placing_->usable, f, kMinWindowW, kMinWindowH);
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_.get(), &w, &h);
-        if (r.w != w || r.h != h) SDL_SetWindowSize(window_.get(), r.w, r.h);
-        SDL_SetWindowPosition(window_.get(), r.x, r.y);
-        windowedW_ = r.w;
-        windowedH_ = r.h;
-        placing_.reset();
-    } else if (SDL_GetTicks() - placing_->since > kFrameWaitMs) {
-        placing_.reset();
-    }
 }
 
 void Loop::makeDrawer(double scale, bool starting) {
@@ -309,7 +199,7 @@ void Loop::handle(const SDL_Event& e) {
             SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             if (full) {
                 SDL_SetWindowResizable(window_.get(), SDL_TRUE);
-                SDL_SetWindowSize(window_.get(), windowedW_, windowedH_);
+                size_.restore(window_.get());
             }
         }
         break;
@@ -343,14 +233,7 @@ void Loop::handle(const SDL_Event& e) {
             activity_.minimised(false);
             minimised_ = false;
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            const Uint32 flags = SDL_GetWindowFlags(window_.get());
-            if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
-                windowedW_ = e.window.data1;
-                windowedH_ = e.window.data2;
-            }
-            break;
-        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED: size_.changed(window_.get(), e.window.data1, e.window.data2); break;
         default: break;
         }
         activity_.deliver(hooks_);
@@ -490,7 +373,7 @@ int Loop::run() {
             while (running_ && SDL_PollEvent(&e)) handle(e);
             if (hooks_.idle) hooks_.idle();
         }
-        settlePlace();
+        size_.settle(window_.get());
         cost.otherMs += msSince(mark);
         if (drawTurn) {
             cost.steps += steps;
@@ -521,10 +404,7 @@ int Loop::run() {
     }
     if (log) log->finish();
 
-    const Uint32 flags = SDL_GetWindowFlags(window_.get());
-    const bool full = flags & SDL_WINDOW_FULLSCREEN;
-    if (!full) SDL_GetWindowSize(window_.get(), &windowedW_, &windowedH_);
-    if (!(flags & SDL_WINDOW_MAXIMIZED)) writeWindowFile(windowFolder(options_), windowedW_, windowedH_, full);
+    size_.remember(window_.get());
     if (fontsOpening_.valid()) fontsOpening_.wait();
     drawer_.reset();
     renderer_.reset();
@@ -542,20 +422,6 @@ Letterbox fitDisplay(int outW, int outH) {
     b.offsetX = std::floor((outW - kDisplayWidth * b.scale) / 2);
     b.offsetY = std::floor((outH - kDisplayHeight * b.scale) / 2);
     return b;
-}
-
-ScreenRect placeWindow(int w, int h, const ScreenRect& usable, const FrameSize& frame, int minW, int minH) {
-    const int roomW = usable.w - frame.left - frame.right, roomH = usable.h - frame.top - frame.bottom;
-    ScreenRect r{0, 0, std::max(w, 1), std::max(h, 1)};
-    if (r.w > roomW || r.h > roomH) {
-        const double s = std::min(static_cast<double>(roomW) / r.w, static_cast<double>(roomH) / r.h);
-        r.w = std::max(minW, static_cast<int>(std::floor(r.w * s)));
-        r.h = std::max(minH, static_cast<int>(std::floor(r.h * s)));
-    }
-    // Too small a screen even for the smallest window: its top left shows.
-    r.x = usable.x + frame.left + std::max(0, (roomW - r.w) / 2);
-    r.y = usable.y + frame.top + std::max(0, (roomH - r.h) / 2);
-    return r;
 }
 
 int runDesktop(const DesktopOptions& options, DesktopHooks& hooks) {

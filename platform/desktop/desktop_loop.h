@@ -54,11 +54,6 @@ struct DesktopOptions {
 // Start-up faults (no window, a missing or broken font) throw std::runtime_error.
 int runDesktop(const DesktopOptions& options, DesktopHooks& hooks);
 
-// The remembered window in `folder` (window.txt): true and the size when it
-// holds one; false for no file or for any bytes that are none, told on
-// standard error when the file is there but cannot be read.
-bool readWindowFile(const std::string& folder, int& w, int& h, bool& fullscreen);
-
 // Where the 320x480 display sits in an output of outW x outH pixels.
 struct Letterbox {
     double offsetX = 0, offsetY = 0, scale = 1;
@@ -69,19 +64,5 @@ struct Letterbox {
     }
 };
 Letterbox fitDisplay(int outW, int outH);
-
-// A rectangle on the desktop, in window-manager coordinates.
-struct ScreenRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-// The frame a window manager draws round a window (title bar, borders).
-struct FrameSize {
-    int left = 0, right = 0, top = 0, bottom = 0;
-};
-// Where a window that wants a client area of w x h goes so that it and its
-// frame lie inside `usable` (the display less its panels): the size as
-// wanted when it fits, else scaled down with its shape kept (never below
-// minW x minH); centred in what is left.
-ScreenRect placeWindow(int w, int h, const ScreenRect& usable, const FrameSize& frame, int minW, int minH);
 
 }  // namespace hc::platform::desktop
