@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,11 @@ std::string roadScript(const Road& road, int stage, std::uint64_t seed, const st
 // when a step of play fails, with the road that led there in the message.
 ExploreReport explore(Game& game, const ExploreOptions& options);
 
+// `--explore`: searches, prints the report's line on `out` and returns the
+// exit status: 0, 4 when the stage has a dead end (told on `err`), or 3 when
+// a step of play failed (told on `err`).
+int runExplore(Game& game, const ExploreOptions& options, std::ostream& out, std::ostream& err);
+
 // --- hints ---------------------------------------------------------------------
 
 // The next press of the shortest clear road from the state the play is in.
@@ -104,7 +110,9 @@ struct Hint {
 // no network, progress in memory.
 class SearchGame {
 public:
-    SearchGame(Assets& assets, const context::Settings& settings, platform::Device& device);
+    // `tables`: the stage tables to play (empty: the stage files').
+    SearchGame(Assets& assets, const context::Settings& settings, platform::Device& device,
+               const StageTables& tables = {});
     ~SearchGame();
     Game& game();
 
