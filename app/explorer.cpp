@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -81,6 +82,25 @@ void collectCondNames(const engine::DisplayObject& o, std::set<std::string>& out
     for (const auto& c : static_cast<const engine::Container&>(o).children()) collectCondNames(*c, out);
 }
 
+// The largest number each counter is compared with in the press rows: a
+// counter a row never compares (one read by a frame's own test, a frame
+// number) is left as it is.
+void caps(const stages::Cond& c, std::map<std::string, int>& out) {
+    const auto& n = c.node();
+    if (n.kind == stages::Cond::Kind::Compare && !n.isText) {
+        auto [it, fresh] = out.emplace(n.ref.name, n.value);
+        if (!fresh) it->second = std::max(it->second, n.value);
+    }
+    for (const auto& p : n.parts) caps(p, out);
+}
+
+void collectCaps(const engine::DisplayObject& o, std::map<std::string, int>& out) {
+    if (auto* r = dynamic_cast<const stages::RuleObject*>(&o))
+        for (const auto& row : r->rules().pressRows) caps(row.cond, out);
+    if (!o.isContainer()) return;
+    for (const auto& c : static_cast<const engine::Container&>(o).children()) collectCaps(*c, out);
+}
+
 // The named fields of an object, as one text.
 class FieldText : public engine::FieldSink {
 public:
@@ -133,6 +153,15 @@ public:
         write(g, true, scratch_, rest);
         return rest;
     }
+    // Nothing moves in the scene (a timer may count).
+    bool still(const shell::R509* g) const {
+        bool rest = true;
+        write(g, true, scratch_, rest);
+        return still_;
+    }
+    // Counters past every number the stage's press rows compare them with,
+    // by name: beyond it one more makes no difference to any row.
+    std::map<std::string, int> counterCaps;
     // The moment key into `out` (reused), and whether the play rests.
     void moment(const shell::R509* g, std::string& out, bool& rest) const {
         rest = true;
@@ -143,6 +172,7 @@ private:
     mutable double now_ = 0;
     mutable bool moment_ = false;
     mutable bool* rest_ = nullptr;
+    mutable bool still_ = true;
     mutable std::string scratch_;
 
     void write(const shell::R509* g, bool moment, std::string& out, bool& rest) const {
@@ -152,6 +182,7 @@ private:
         now_ = rt ? rt->now() : 0;
         moment_ = moment;
         rest_ = &rest;
+        still_ = true;
         out += 'f';
         out += std::to_string(g->currentFrame());
         // The bar as the items it holds and the one selected: the stage reads
@@ -174,7 +205,7 @@ private:
         }
         out += "|p" + std::to_string(g->stmc_page);
         if (!moment) out += ":" + std::to_string(g->mc_x) + ":" + std::to_string(g->mc_next_x);
-        if (g->mc_x != 0 || g->panel.anime_flg) rest = false;
+        if (g->mc_x != 0 || g->panel.anime_flg) rest = still_ = false;
         out += g->moveb_tf ? "|m" : "|-";
         if (auto* frame = g->find("itemframe")) out += frame->visible ? "B" : "b";
         if (auto* panel = g->find("iteminfo")) out += panel->visible ? "I" : "i";
@@ -185,7 +216,7 @@ private:
             if (c->name == "st001mc" && !container) container = c.get();
             else if (overlays && shell::isResultOverlay(*c)) {
                 out += "|" + c->className();
-                if (static_cast<const engine::Clip&>(*c).playing()) rest = false;
+                if (static_cast<const engine::Clip&>(*c).playing()) rest = still_ = false;
             }
         }
         if (container) object(*container, out);
@@ -198,7 +229,9 @@ private:
         if (o.hasHandlers()) out += "!a";
         const engine::Clip* clip = o.isContainer() ? dynamic_cast<const engine::Clip*>(&o) : nullptr;
         const stages::RuleObject* rule = clip ? dynamic_cast<const stages::RuleObject*>(clip) : nullptr;
-        if (clip && clip->playing() && isIdle(*clip, rule)) {
+        // A plain clip of one frame plays without ever changing.
+        const bool playing = clip && clip->playing() && (rule || clip->totalFrames() > 1);
+        if (playing && isIdle(*clip, rule)) {
             out += "~idle}";
             return;
         }
@@ -221,12 +254,17 @@ private:
         if (!o.vars.empty()) {
             FieldText vars(out);
             out += "v:";
-            for (const auto& [k, v] : o.vars) vars.field(k, v);
+            for (const auto& [k, v] : o.vars) {
+                auto cap = counterCaps.find(k);
+                const int* i = std::get_if<int>(&v);
+                if (i && cap != counterCaps.end() && *i > cap->second) vars.field(k, engine::Value(cap->second + 1));
+                else vars.field(k, v);
+            }
         }
         if (clip) {
-            if (clip->playing()) *rest_ = false;
-            out += clip->playing() ? "#p" : "#s";
-            if (!clip->playing() || !moment_) out += std::to_string(clip->currentFrame());
+            if (playing) *rest_ = still_ = false;
+            out += playing ? "#p" : "#s";
+            if (!playing || !moment_) out += std::to_string(clip->currentFrame());
             else if (rule) out += std::to_string(stretchOf(*rule));
             if (rule) {
                 // The fields dumps show: links, main_st, item_num, the timer.
@@ -273,11 +311,11 @@ struct Move {
     enum class Kind { Hotspot, Slot, Arrow, Wait };
     Kind kind = Kind::Wait;
     double x = 0, y = 0;
-    std::string path;  // the receiver, as paths print, when a path names it
     int slot = -1;     // Slot
     int item = 0;      // Slot: the id of the item it selects
     int page = 0;      // Arrow: the page it turns to; Hotspot: the page it lies on
     engine::Rect area; // Hotspot: at rest on its page
+    double restDx = 0; // Hotspot: from where it shows now to where it rests
     long frames = 0;   // Wait, or the rest after an arrow
 };
 
@@ -308,10 +346,10 @@ void hotspots(const engine::Runtime& rt, const engine::DisplayObject& o, double 
             m.kind = Move::Kind::Hotspot;
             m.x = p->first;
             m.y = p->second;
-            m.path = o.path();
             m.page = page;
             m.area = o.worldBounds();
             m.area.x += pageX;  // as it shows when the page rests
+            m.restDx = pageX;
             out.push_back(m);
         }
     if (!o.isContainer() || !static_cast<const engine::Container&>(o).mouseChildren) return;
@@ -395,13 +433,15 @@ public:
                 m.kind = Move::Kind::Slot;
                 m.x = p->first;
                 m.y = p->second;
-                m.path = slot->path();
                 m.slot = i;
                 m.item = g->itemh_arr[static_cast<std::size_t>(i)]->id;
                 out.push_back(m);
             }
         }
+        // A turn takes half a second; the search turns while the scene is still.
+        const bool still = key.still(g);
         for (const char* arrow : {"left_m", "right_m"}) {
+            if (!still) break;
             auto* a = g->find(arrow);
             if (!a || !a->visible) continue;
             if (auto p = tapPoint(rt, *a)) {
@@ -409,7 +449,6 @@ public:
                 m.kind = Move::Kind::Arrow;
                 m.x = p->first;
                 m.y = p->second;
-                m.path = a->path();
                 m.page = g->stmc_page + (arrow[0] == 'l' ? -1 : 1);
                 out.push_back(m);
             }
@@ -524,6 +563,7 @@ public:
         player_.enter(entry_);
         const std::string rootKey = StateKey{}.of(player_.clip(), false);
         findIdleLoops();
+        if (auto* c = containerOf(player_.clip())) collectCaps(*c, key.counterCaps);
         player_.enter(entry_);
         if (const std::string again = StateKey{}.of(player_.clip(), false); again != rootKey) {
             std::size_t at = 0;
@@ -729,6 +769,7 @@ private:
             if (to < 0) nodes[static_cast<std::size_t>(id)].open = true;
             if (to < 0 || to == id) {
                 edges.pop_back();
+                fresh = to == id;  // nothing changed: still there for the next move
                 continue;
             }
             edges[e].to = to;
@@ -982,6 +1023,8 @@ Hint StageHints::next(const Game& live) const {
         h.kind = Hint::Kind::Press;
         h.page = m.page;
         h.area = m.area;
+        h.x = m.x + m.restDx;
+        h.y = m.y;
         return h;
     }
     return h;

@@ -104,6 +104,7 @@ struct Hint {
     int page = 0;        // TurnPage: the page to turn to; Press: the page the hotspot lies on
     int slot = -1;       // SelectSlot: 0 to 4
     engine::Rect area;   // Press: in display units, as it shows while its page rests
+    double x = 0, y = 0;  // Press: the point of the area the road presses (nothing covers it)
 };
 
 // A game the search plays beside the player's: the same data, no sound,

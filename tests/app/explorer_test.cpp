@@ -114,7 +114,12 @@ void followHints(int stage, std::uint64_t seed) {
         case app::Hint::Kind::Press:
             ASSERT_EQ(h.page, g.stmc_page);
             ASSERT_FALSE(h.area.empty());
-            tapAt(h.area);
+            ASSERT_GE(h.x, h.area.x);
+            ASSERT_LE(h.x, h.area.x + h.area.w);
+            ASSERT_GE(h.y, h.area.y);
+            ASSERT_LE(h.y, h.area.y + h.area.h);
+            game.pointerDown(h.x, h.y);
+            game.pointerUp(h.x, h.y);
             break;
         }
         ++presses;

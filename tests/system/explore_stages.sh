@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Every stage searched by the game's explorer: complete, no dead end, and the
+# shortest clear road of each replayed headless to the clear overlay.
+# Usage: explore_stages.sh PATH-TO-hungry-critter
+set -euo pipefail
+here="$(dirname "$(realpath "$0")")"
+python3 "$here/../../scripts/explore_stages.py" "$1"
