@@ -297,11 +297,15 @@ private:
         return !holdsPlay(clip);
     }
 
-    // The last frame with a script of its own at or before the clip's frame:
-    // between two of them a playing object only moves.
+    // The frame row the clip last ran, told by where its run of frames
+    // starts: a playing object that only passes frames of one row (or of
+    // none) just moves; a row that does something shows in the rest of the key.
     static int stretchOf(const stages::RuleObject& r) {
         for (int f = r.currentFrame(); f >= 1; --f)
-            if (r.rules().rowOf(f)) return f;
+            if (const stages::FrameRow* row = r.rules().rowOf(f)) {
+                if (!r.rules().defaultRows.empty() && row == &r.rules().defaultRows.front()) return -1;
+                return row->from;
+            }
         return 0;
     }
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Searches stages with the game's own explorer and replays each shortest clear road.
 
-usage: scripts/explore_stages.py [--jobs N] [--limit STATES] BINARY [STAGE ...]
+usage: scripts/explore_stages.py [--jobs N] [--limit STATES] [--may-stop STAGE ...] BINARY [STAGE ...]
 
 For each stage (all 30 unless named), runs `BINARY --headless --explore N`,
 then plays the shortest clear road it printed as a headless script from a
@@ -9,7 +9,9 @@ fresh start and checks that it ends on the clear overlay. Prints one row per
 stage: states, clear states, failure states, the road's length in commands
 and the search's seconds. Exits 1 when any stage has a dead end, a search
 that stopped at its limit, no clear road, or a road that does not replay to
-the clear overlay.
+the clear overlay. A stage named with --may-stop may stop at the limit: it
+must still show no dead end among the states it has seen, and a clear road,
+when it found one, must replay.
 """
 import argparse
 import concurrent.futures
@@ -20,7 +22,7 @@ import sys
 import time
 
 
-def explore(binary, stage, limit):
+def explore(binary, stage, limit, may_stop):
     cmd = [binary, "--headless", "--explore", str(stage)]
     if limit:
         cmd += ["--limit", str(limit)]
@@ -36,12 +38,13 @@ def explore(binary, stage, limit):
         faults.append(f"{rep['dead_end_states']} dead-end state(s), first road: {rep['dead_ends'][:1]}")
     elif run.returncode != 0:
         faults.append(f"exit {run.returncode}: {run.stderr.strip()}")
-    if not rep["complete"]:
+    stopped = not rep["complete"]
+    if stopped and stage not in may_stop:
         faults.append("the search stopped at its limit")
     road = rep["clear_road"]
-    if road is None:
+    if road is None and not stopped:
         faults.append("no clear road")
-    else:
+    if road is not None:
         script = "\n".join(road + ["state"]) + "\n"
         play = subprocess.run([binary, "--headless", "--seed", str(rep["seed"]), "--stage", str(stage)],
                               input=script, capture_output=True, text=True)
@@ -60,23 +63,24 @@ def main():
     ap.add_argument("stages", nargs="*", type=int)
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--limit", type=int)
-    args = ap.parse_args()
+    ap.add_argument("--may-stop", type=int, action="append", default=[])
+    args = ap.parse_intermixed_args()
     stages = args.stages or list(range(1, 31))
     started = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        results = sorted(pool.map(lambda n: explore(args.binary, n, args.limit), stages))
+        results = sorted(pool.map(lambda n: explore(args.binary, n, args.limit, args.may_stop), stages))
     print(f"{'stage':>5} {'states':>7} {'clear':>6} {'failure':>7} {'road':>5} {'seconds':>8}")
     bad = 0
     for stage, rep, wall, faults in results:
         if rep:
             road = len(rep["clear_road"]) if rep["clear_road"] else "-"
             print(f"{stage:>5} {rep['states']:>7} {rep['clear_states']:>6} {rep['failure_states']:>7} {road:>5} "
-                  f"{rep['seconds']:>8.2f}")
+                  f"{rep['seconds']:>8.2f}" + ("" if rep["complete"] else "  stopped at the limit"))
         for f in faults:
             print(f"stage {stage}: {f}")
             bad += 1
     print(f"{len(stages)} stage(s) in {time.monotonic() - started:.1f} s with {args.jobs} job(s): "
-          + ("all complete, no dead end, every clear road replays" if not bad else f"{bad} fault(s)"))
+          + ("no dead end, every clear road replays" if not bad else f"{bad} fault(s)"))
     return 1 if bad else 0
 
 
