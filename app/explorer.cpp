@@ -45,9 +45,13 @@ std::string exact(double v) {
 
 void num(std::string& out, double v) {
     // Positions at a thousandth of a unit: what the eye and the hit test tell apart.
+    const double milli = std::round(v * 1000);
+    if (std::fabs(milli) < 9e15) {
+        out += std::to_string(static_cast<long long>(milli));
+        return;
+    }
     char buf[32];
-    const double r = std::round(v * 1000) / 1000;
-    std::snprintf(buf, sizeof buf, "%.10g", r == 0 ? 0.0 : r);
+    std::snprintf(buf, sizeof buf, "%.17g", v);
     out += buf;
 }
 
