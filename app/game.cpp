@@ -17,13 +17,18 @@ Assets::Assets(const std::string& assetDir, bool english, engine::Reading readin
 }
 
 Game::Game(Assets& assets, Services s, platform::AdService& ads, context::Settings settings, std::uint64_t seed)
+    : Game(assets, s, ads, std::move(settings), seed, stages::defineStages) {}
+
+Game::Game(Assets& assets, Services s, platform::AdService& ads, context::Settings settings, std::uint64_t seed,
+           const StageTables& tables)
     : ctx_{s.audio, s.store, s.http, s.urls, s.device, ads, std::move(settings)},
       runtime_(assets.library, seed) {
     services::registerServices(runtime_, ctx_);
     shell::registerShell(runtime_, ctx_, assets.items);
     stages::registerStages(runtime_, assets.items,
                            assets.reading == engine::Reading::AtOnce ? stages::Check::AtStart
-                                                                     : stages::Check::WhenMade);
+                                                                     : stages::Check::WhenMade,
+                           tables);
     // Code that names a class the data lacks is caught here, not in play.
     for (const auto& name : runtime_.behaviourNames())
         if (!assets.library.defines(name))

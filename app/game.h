@@ -2,6 +2,7 @@
 // root clip started. Platform services are handed in by the caller.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -12,6 +13,10 @@
 #include "engine/timeline.h"
 #include "shell/item_table.h"
 #include "shell/r509.h"
+
+namespace hc::stages {
+class StageBook;
+}
 
 namespace hc::app {
 
@@ -38,10 +43,15 @@ public:
     engine::Reading reading;
 };
 
+// The stage tables a game plays (the stage files' unless told).
+using StageTables = std::function<void(stages::StageBook&)>;
+
 class Game {
 public:
     Game(Assets& assets, Services services, platform::AdService& ads, context::Settings settings,
          std::uint64_t seed);
+    Game(Assets& assets, Services services, platform::AdService& ads, context::Settings settings,
+         std::uint64_t seed, const StageTables& tables);
     ~Game();
 
     // One display frame. The network is polled only when asked (headless play

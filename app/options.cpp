@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/explorer.h"
 #include "shell/r509.h"
 
 namespace hc::app {
@@ -27,6 +28,9 @@ std::string usage() {
            "  --script FILE      with --headless: commands from FILE\n"
            "  --monkey STEPS     with --headless: that many seeded random steps over every\n"
            "                     stage, the game's rules checked after each (see the README)\n"
+           "  --explore N        with --headless: search every state of stage N a player can\n"
+           "                     reach; one JSON line, exit 4 on a dead end (see the README)\n"
+           "  --limit STATES     with --explore: the most states to keep (default 200000)\n"
            "  --version, --help\n"
            "In the window: F11 toggles full screen, Esc leaves it.\n"
            "environment: HC_QUIT_AFTER_FRAMES=N ends a desktop run after N frames (automation,\n"
@@ -79,6 +83,21 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw std::invalid_argument("--monkey needs a number of steps from 1 to " +
                                             std::to_string(kMaxMonkeySteps) + ", not '" + v + "'");
             o.monkey = std::stol(v);
+        } else if (a == "--explore") {
+            const std::string v = value();
+            const bool digits = v.size() <= 2 && v.find_first_not_of("0123456789") == std::string::npos;
+            const int n = digits ? std::stoi(v) : 0;
+            if (n < 1 || n > shell::kStageCount)
+                throw std::invalid_argument("--explore needs a stage number from 1 to " +
+                                            std::to_string(shell::kStageCount) + ", not '" + v + "'");
+            o.explore = n;
+        } else if (a == "--limit") {
+            const std::string v = value();
+            if (v.find_first_not_of("0123456789") != std::string::npos || v.size() > 8 || std::stol(v) < 1 ||
+                std::stol(v) > kMaxExploreLimit)
+                throw std::invalid_argument("--limit needs a number of states from 1 to " +
+                                            std::to_string(kMaxExploreLimit) + ", not '" + v + "'");
+            o.limit = std::stol(v);
         } else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else throw std::invalid_argument("unknown option '" + a + "'");
@@ -89,6 +108,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (o.monkey && !o.headless) throw std::invalid_argument("--monkey needs --headless");
     if (o.monkey && (!o.script.empty() || o.stage))
         throw std::invalid_argument("--monkey plays by itself: no --script or --stage");
+    if (o.explore && !o.headless) throw std::invalid_argument("--explore needs --headless");
+    if (o.explore && (!o.script.empty() || o.stage || o.monkey))
+        throw std::invalid_argument("--explore plays by itself: no --script, --stage or --monkey");
+    if (o.limit && !o.explore) throw std::invalid_argument("--limit goes with --explore");
     return o;
 }
 

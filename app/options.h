@@ -23,6 +23,8 @@ struct Options {
     std::string caFile;        // extra CA bundle for the ad configuration host
     std::string frameLog;      // desktop: per-frame costs and a summary go here
     std::optional<long> monkey;  // headless: this many random steps instead of commands
+    std::optional<int> explore;  // headless: search this stage's states instead of commands
+    std::optional<long> limit;   // with explore: the most states to keep
     bool help = false;
     bool version = false;
 };

@@ -11,6 +11,7 @@
 
 #include "app/boot.h"
 #include "app/data_dir.h"
+#include "app/explorer.h"
 #include "app/game.h"
 #include "app/headless.h"
 #include "app/monkey.h"
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
     // Headless play keeps away from the player's own progress unless told.
     const bool memoryProgress = opt.headless && opt.dataDir.empty();
     const std::string dataDir = opt.dataDir.empty() ? (memoryProgress ? std::string() : defaultDataDir()) : opt.dataDir;
-    if (memoryProgress && !opt.monkey)
+    if (memoryProgress && !opt.monkey && !opt.explore)
         std::cerr << "hungry-critter: no --data-dir: the progress starts empty and is kept in memory only\n";
 
     // The window's fonts are looked up (fontconfig: a few milliseconds)
@@ -155,6 +156,20 @@ int main(int argc, char** argv) {
             {"Bgm01", platform::wavSeconds(soundDir + "/Bgm01.wav", 30.0)},
             {"SeClick", platform::wavSeconds(soundDir + "/SeClick.wav", 0.05)},
             {"ItemGet", platform::wavSeconds(soundDir + "/ItemGet.wav", 0.74)}};
+        if (opt.explore) {
+            // The search plays a game of its own: no sound, no network, progress in memory.
+            ExploreOptions eo;
+            eo.stage = *opt.explore;
+            eo.limit = opt.limit.value_or(kDefaultExploreLimit);
+            eo.seed = opt.seed.value_or(1);
+            try {
+                SearchGame search(*data.assets, data.settings, device);
+                return runExplore(search.game(), eo, std::cout, std::cerr);
+            } catch (const std::exception& e) {
+                std::cerr << "hungry-critter: cannot start: " << e.what() << "\n";
+                return 1;
+            }
+        }
         if (opt.monkey) {
             // Nothing outside the process: progress in memory, a network that never answers.
             MonkeyOptions mo;

@@ -7,9 +7,14 @@
 namespace hc::stages {
 
 void registerStages(engine::Runtime& rt, const std::vector<shell::ItemDef>& items, Check check) {
+    registerStages(rt, items, check, defineStages);
+}
+
+void registerStages(engine::Runtime& rt, const std::vector<shell::ItemDef>& items, Check check,
+                    const std::function<void(StageBook&)>& define) {
     registerKit(rt);
     auto book = std::make_shared<StageBook>();
-    defineStages(*book);
+    define(*book);
     if (check == Check::AtStart) {
         checkStages(*book, rt.library(), items);
         registerBook(rt, book);

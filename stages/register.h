@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/runtime.h"
@@ -19,5 +20,9 @@ enum class Check { AtStart, WhenMade };
 // Registers the behaviour classes of every stage and of the stage kit, after
 // checking every name of the stage tables (throws engine::TimelineError).
 void registerStages(engine::Runtime& rt, const std::vector<shell::ItemDef>& items, Check check = Check::AtStart);
+// The same with tables made by `define` in place of the stage files' (a test's
+// changed copy of a stage).
+void registerStages(engine::Runtime& rt, const std::vector<shell::ItemDef>& items, Check check,
+                    const std::function<void(StageBook&)>& define);
 
 }  // namespace hc::stages
