@@ -51,6 +51,12 @@ void Game::frame(bool pollNetwork) {
     runtime_.step();
 }
 
+void Game::pointerDown(double x, double y) {
+    // A hint shown before the press learns what it lands on first.
+    if (auto* g = gameClip(); g && g->hints.enabled()) g->hints.pointerDown(runtime_.hitTest(x, y));
+    runtime_.pointerDown(x, y);
+}
+
 shell::R509* Game::gameClip() const {
     auto* root = runtime_.root();
     return root ? root->findAs<shell::R509>("r509") : nullptr;

@@ -57,7 +57,7 @@ public:
     // One display frame. The network is polled only when asked (headless play
     // delivers it on `sync`, so runs stay deterministic).
     void frame(bool pollNetwork);
-    void pointerDown(double x, double y) { runtime_.pointerDown(x, y); }
+    void pointerDown(double x, double y);
     void pointerUp(double x, double y) { runtime_.pointerUp(x, y); }
     void activate();
     void deactivate();

@@ -100,7 +100,8 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw std::invalid_argument("--limit needs a number of states from 1 to " +
                                             std::to_string(kMaxExploreLimit) + ", not '" + v + "'");
             o.limit = std::stol(v);
-        } else if (a == "--help" || a == "-h") o.help = true;
+        } else if (a == "--hints") o.hints = true;
+        else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else throw std::invalid_argument("unknown option '" + a + "'");
     }

@@ -30,6 +30,13 @@ bool within(const engine::DisplayObject* o, const engine::DisplayObject& ancesto
     return false;
 }
 
+// Whether a press on `receiver` reaches a handler, its own or an ancestor's.
+bool heard(const engine::DisplayObject* receiver) {
+    for (const engine::DisplayObject* o = receiver; o; o = o->parent())
+        if (o->hasHandlers()) return true;
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<engine::DisplayObject> Hints::add(const char* cls, const char* name, int index) {
@@ -63,6 +70,7 @@ void Hints::stageEntered() {
         tip_ = tip;
     }
     end();
+    entered_ = true;
 }
 
 void Hints::playLeft() {
@@ -111,8 +119,8 @@ void Hints::hint_bt_down() {
 }
 
 void Hints::pointerDown(const engine::DisplayObject* receiver) {
-    // A press on nothing changes nothing: the hint still holds.
-    if (!showing() || !receiver) return;
+    // A press on the scenery, which nothing hears, changes nothing: the hint still holds.
+    if (!showing() || !heard(receiver)) return;
     if (auto* arrow = glowArrow(); arrow && within(receiver, *arrow)) return;
     end();
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/clip.h"
 #include "services/sound_control.h"
@@ -49,6 +50,9 @@ public:
     // A stage frame was entered: the button is put in place (once per run of
     // stages) and any hint of the last play ends.
     void stageEntered();
+    // Whether a stage was entered since the last call (the road search
+    // starts once the entry's press or frame is over).
+    bool takeEntered() { return std::exchange(entered_, false); }
     // The title or the stage select: the button and what it showed go.
     void playLeft();
 
@@ -81,6 +85,7 @@ private:
     HintAnswer::Kind shown_ = HintAnswer::Kind::Nothing;
     int framesLeft_ = 0;
     int frame_ = 0;  // frames since the hint was asked, for the pulse
+    bool entered_ = false;
 
     bool playOn() const;
     void end();
