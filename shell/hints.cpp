@@ -71,6 +71,8 @@ void Hints::stageEntered() {
     }
     end();
     entered_ = true;
+    // Pressable from the stage's first frame, as the arrows are.
+    if (auto button = button_.lock()) button->visible = playOn();
 }
 
 void Hints::playLeft() {
