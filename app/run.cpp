@@ -246,6 +246,8 @@ int main(int argc, char** argv) {
         boot = std::make_unique<Boot>(data, Services{*audio, store, curl, urls, device}, seed);
         game = &boot->game();
         game->logFaults(std::cerr);
+        // A few milliseconds of each frame's spare time for the hints' search.
+        game->searchBetweenFrames(0.006);
         if (!opt.record.empty()) {
             // The replay starts as this run did: same seed, device facts and progress.
             std::string replay = "hungry-critter --headless --seed " + std::to_string(seed) + " --platform " +

@@ -175,7 +175,7 @@ void Hints::hint_ef() {
         ++frame_;
         --framesLeft_;
     }
-    const double breath = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * frame_ / kPulseFrames);
+    const double breath = 0.5 + 0.5 * std::cos(2 * std::numbers::pi * frame_ / kPulseFrames);
     const double fade = std::min(1.0, static_cast<double>(framesLeft_) / kFadeFrames);
     if (auto* b = dynamic_cast<engine::Clip*>(button.get())) b->gotoAndStop(showing() ? 2 : 1);
     if (auto glow = glow_.lock()) {

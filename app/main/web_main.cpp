@@ -195,6 +195,8 @@ int main() {
         // Each stage's timelines are read when it is first needed: every stage
         // was checked against them when the site was built.
         g->data = app::loadGameData(kAssetDir, {}, {}, engine::Reading::WhenNeeded);
+        // "?hints" in the address asks for the hint button.
+        if (EM_ASM_INT({ return Module.hcHints ? 1 : 0; })) g->data.settings.hints = true;
         const context::Settings& settings = g->data.settings;
         g->store.useEnglishTexts(settings.english());
         const auto seed =
@@ -202,6 +204,8 @@ int main() {
         g->boot = std::make_unique<app::Boot>(g->data, app::Services{g->audio, g->store, g->http, g->urls, g->device},
                                               seed);
         g->game = &g->boot->game();
+        // The hints' search, a few milliseconds after each step: the page has one thread.
+        g->game->searchBetweenFrames(0.004);
         g->holdAt = EM_ASM_INT({ return Module.hcHoldAt | 0; });
         // The page's own words (the hint to hold the phone upright) follow the game's texts.
         EM_ASM({ Module.hcTexts = UTF8ToString($0); }, settings.texts.c_str());
