@@ -1,5 +1,6 @@
 #include "app/player_hints.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/explorer.h"
@@ -50,11 +51,17 @@ shell::HintAnswer PlayerHints::ask(Game& live, bool finish) {
     case Hint::Kind::SelectSlot:
         answer.target = g->find("item_mc" + std::to_string(hint.slot));
         break;
-    case Hint::Kind::Press:
-        // The area as its page shows it at rest, in the stage's own units.
-        answer.stageArea = hint.area;
+    case Hint::Kind::Press: {
+        // Centred on the point the road presses, where nothing covers the
+        // hotspot, so that a press on the middle of the glow lands on it.
+        const engine::Rect& a = hint.area;
+        const double hw = std::min(hint.x - a.x, a.x + a.w - hint.x);
+        const double hh = std::min(hint.y - a.y, a.y + a.h - hint.y);
+        answer.stageArea = hw > 0 && hh > 0 ? engine::Rect{hint.x - hw, hint.y - hh, 2 * hw, 2 * hh} : a;
+        // As its page shows it at rest, in the stage's own units.
         answer.stageArea.x += (hint.page - 1) * shell::kPageWidth;
         break;
+    }
     }
     if (hint.kind != Hint::Kind::Press && !answer.target) return just(Kind::Nothing);
     return answer;
