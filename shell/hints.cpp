@@ -112,12 +112,14 @@ void Hints::show(const HintAnswer& answer) {
 void Hints::hint_bt_down() {
     sound_.seclick_se();
     end();
-    if (!playOn() || !source_) return;
-    show(source_(owner_));
-    framesLeft_ = kHintFrames;
-    frame_ = 0;
+    if (playOn() && source_) {
+        show(source_(owner_));
+        framesLeft_ = kHintFrames;
+        frame_ = 0;
+        if (shown_ == HintAnswer::Kind::Press && glowArea().empty()) end();
+    }
     // Drawn in this very frame, before the next tick.
-    hint_ef();
+    draw();
 }
 
 void Hints::pointerDown(const engine::DisplayObject* receiver) {
@@ -125,6 +127,7 @@ void Hints::pointerDown(const engine::DisplayObject* receiver) {
     if (!showing() || !heard(receiver)) return;
     if (auto* arrow = glowArrow(); arrow && within(receiver, *arrow)) return;
     end();
+    draw();
 }
 
 engine::Rect Hints::pressArea() const {
@@ -161,11 +164,8 @@ engine::Rect Hints::glowArea() const {
 
 void Hints::hint_ef() {
     if (!enabled()) return;
-    auto button = button_.lock();
-    if (!button) return;
-    const bool on = playOn();
-    button->visible = on;
-    if (!on) end();
+    if (button_.expired()) return;
+    if (!playOn()) end();
     // Time may have moved the play on (a timer, a clip): the hint is asked
     // again, though not while the page turns, when no press is asked for.
     if (showing() && owner_.mc_x == 0) show(source_(owner_));
@@ -175,6 +175,13 @@ void Hints::hint_ef() {
         ++frame_;
         --framesLeft_;
     }
+    draw();
+}
+
+void Hints::draw() {
+    auto button = button_.lock();
+    if (!button) return;
+    button->visible = playOn();
     const double breath = 0.5 + 0.5 * std::cos(2 * std::numbers::pi * frame_ / kPulseFrames);
     const double fade = std::min(1.0, static_cast<double>(framesLeft_) / kFadeFrames);
     if (auto* b = dynamic_cast<engine::Clip*>(button.get())) b->gotoAndStop(showing() ? 2 : 1);

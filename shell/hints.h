@@ -89,6 +89,8 @@ private:
 
     bool playOn() const;
     void end();
+    // Puts the button, the glow and the tip as the hint stands now.
+    void draw();
     void show(const HintAnswer& answer);
     // The press asked for, in display units now; empty when it is gone.
     engine::Rect pressArea() const;

@@ -183,6 +183,11 @@ EMSCRIPTEN_KEEPALIVE const char* hc_debug_json() {
     j["audio"] = nlohmann::json::parse(audioState(), nullptr, false);
     j["persistence"] = nlohmann::json::parse(g->store.stateJson());
     if (auto* clip = g->game->gameClip()) j["persistence"]["unsaved"] = clip->progress.unsaved();
+    // With hints on: where the hint glows now (null when it does not).
+    if (auto* clip = g->game->gameClip(); clip && clip->hints.enabled()) {
+        const engine::Rect r = clip->hints.glowArea();
+        j["hint"] = r.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+    }
     g->reply = j.dump();
     return g->reply.c_str();
 }
