@@ -24,7 +24,12 @@ Game::Game(Assets& assets, Services s, platform::AdService& ads, context::Settin
     : ctx_{s.audio, s.store, s.http, s.urls, s.device, ads, std::move(settings)},
       runtime_(assets.library, seed) {
     services::registerServices(runtime_, ctx_);
-    shell::registerShell(runtime_, ctx_, assets.items);
+    shell::HintSource hintSource;
+    if (ctx_.settings.hints) {
+        hints_ = std::make_unique<PlayerHints>(assets, ctx_.settings, s.device);
+        hintSource = [this](shell::R509&) { return hints_->ask(*this, searchBudget_ <= 0); };
+    }
+    shell::registerShell(runtime_, ctx_, assets.items, std::move(hintSource));
     stages::registerStages(runtime_, assets.items,
                            assets.reading == engine::Reading::AtOnce ? stages::Check::AtStart
                                                                      : stages::Check::WhenMade,
@@ -49,6 +54,17 @@ void Game::frame(bool pollNetwork) {
     ctx_.store.poll();
     ctx_.audio.pollCompletions(1.0 / engine::kFrameRate);
     runtime_.step();
+    if (hints_) {
+        hints_->follow(*this);
+        if (searchBudget_ > 0) hints_->work(searchBudget_);
+    }
+}
+
+void Game::pointerDown(double x, double y) {
+    // A hint shown before the press learns what it lands on first.
+    if (auto* g = gameClip(); g && g->hints.enabled()) g->hints.pointerDown(runtime_.hitTest(x, y));
+    runtime_.pointerDown(x, y);
+    if (hints_) hints_->follow(*this);
 }
 
 shell::R509* Game::gameClip() const {
@@ -67,6 +83,7 @@ void Game::enterStage(int n) {
     if (!g || g->currentFrame() != shell::kTitleFrame)
         throw engine::ContentError("the title screen did not come up after boot");
     g->stage_button_down(n);
+    if (hints_) hints_->follow(*this);
 }
 
 void Game::logFaults(std::ostream& log) {

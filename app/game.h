@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/player_hints.h"
 #include "context/game_context.h"
 #include "engine/runtime.h"
 #include "engine/timeline.h"
@@ -57,7 +58,7 @@ public:
     // One display frame. The network is polled only when asked (headless play
     // delivers it on `sync`, so runs stay deterministic).
     void frame(bool pollNetwork);
-    void pointerDown(double x, double y) { runtime_.pointerDown(x, y); }
+    void pointerDown(double x, double y);
     void pointerUp(double x, double y) { runtime_.pointerUp(x, y); }
     void activate();
     void deactivate();
@@ -68,6 +69,10 @@ public:
     // Play in the window: a fault in one action is written to `log` with its
     // clip class, frame and handler, and only that action is skipped.
     void logFaults(std::ostream& log);
+    // With hints on: the road search of each stage runs for about `seconds`
+    // after each frame (the window), instead of all at once when a hint is
+    // first asked for (headless play, where answers must not hang on speed).
+    void searchBetweenFrames(double seconds) { searchBudget_ = seconds; }
 
     engine::Runtime& runtime() { return runtime_; }
     context::GameContext& context() { return ctx_; }
@@ -77,6 +82,8 @@ public:
 private:
     context::GameContext ctx_;
     engine::Runtime runtime_;
+    std::unique_ptr<PlayerHints> hints_;  // only when the settings ask for hints
+    double searchBudget_ = 0;
 };
 
 }  // namespace hc::app

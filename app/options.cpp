@@ -21,6 +21,8 @@ std::string usage() {
            "                     configuration reads it; the game's texts stay as they are\n"
            "  --seed N           seed of the random source (default: from the clock)\n"
            "  --stage N          after boot, go straight to stage N (whatever the progress says)\n"
+           "  --hints            a hint button on the stage screen shows the next step\n"
+           "                     towards the clear (also \"hints\": true in the settings)\n"
            "  --ca-file FILE     extra CA bundle for the ad configuration host\n"
            "  --record FILE      write what you do in the window as a headless script\n"
            "  --frame-log FILE   write what each frame of the window cost, and a summary\n"
@@ -98,7 +100,8 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw std::invalid_argument("--limit needs a number of states from 1 to " +
                                             std::to_string(kMaxExploreLimit) + ", not '" + v + "'");
             o.limit = std::stol(v);
-        } else if (a == "--help" || a == "-h") o.help = true;
+        } else if (a == "--hints") o.hints = true;
+        else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else throw std::invalid_argument("unknown option '" + a + "'");
     }

@@ -25,6 +25,7 @@ struct Options {
     std::optional<long> monkey;  // headless: this many random steps instead of commands
     std::optional<int> explore;  // headless: search this stage's states instead of commands
     std::optional<long> limit;   // with explore: the most states to keep
+    bool hints = false;        // the hint button, whatever the settings say
     bool help = false;
     bool version = false;
 };

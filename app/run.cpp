@@ -124,7 +124,10 @@ int main(int argc, char** argv) {
         });
     }
     GameData data;
-    auto loadData = [&] { data = loadGameData(assetDir, opt.settings, opt.texts); };
+    auto loadData = [&] {
+        data = loadGameData(assetDir, opt.settings, opt.texts);
+        if (opt.hints) data.settings.hints = true;
+    };
     // The window loads the data on a thread while it opens, and touches
     // neither until it has waited for them (hooks.start). After both, so
     // that it ends before they go.
@@ -243,11 +246,14 @@ int main(int argc, char** argv) {
         boot = std::make_unique<Boot>(data, Services{*audio, store, curl, urls, device}, seed);
         game = &boot->game();
         game->logFaults(std::cerr);
+        // A few milliseconds of each frame's spare time for the hints' search.
+        game->searchBetweenFrames(0.006);
         if (!opt.record.empty()) {
             // The replay starts as this run did: same seed, device facts and progress.
             std::string replay = "hungry-critter --headless --seed " + std::to_string(seed) + " --platform " +
                                  shellQuote(device.manufacturer()) + " --lang " + shellQuote(device.language());
             if (data.settings.english()) replay += " --texts en";
+            if (data.settings.hints) replay += " --hints";
             if (opt.stage) replay += " --stage " + std::to_string(*opt.stage);
             const auto progress = fileStore.read("r509save");
             if (progress && progress->count("clear_stage") && progress->at("clear_stage") != "0")

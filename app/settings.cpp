@@ -67,7 +67,7 @@ context::Settings parseSettings(const std::string& text, const std::string& path
         {"hp_url", &context::Settings::hp_url},
         {"ad_config_host", &context::Settings::ad_config_host},
     };
-    std::set<std::string> known{"texts"};
+    std::set<std::string> known{"texts", "hints"};
     for (const auto& e : entries) {
         known.insert(e.key);
         if (!j.contains(e.key)) throw std::runtime_error(path + ": '" + e.key + "' is missing");
@@ -86,6 +86,10 @@ context::Settings parseSettings(const std::string& text, const std::string& path
         if (!j["texts"].is_string() || !validTextSet(j["texts"].get<std::string>()))
             throw std::runtime_error(path + ": 'texts' must be \"ja\" or \"en\"");
         s.texts = j["texts"].get<std::string>();
+    }
+    if (j.contains("hints")) {
+        if (!j["hints"].is_boolean()) throw std::runtime_error(path + ": 'hints' must be true or false");
+        s.hints = j["hints"].get<bool>();
     }
 
     // The configuration is fetched, not shown: https only, and the file's path goes after it.

@@ -23,6 +23,8 @@ struct Settings {
     // player sees changes; the device language still steers the ad configuration.
     std::string texts = "ja";
     bool english() const { return texts == "en"; }
+    // The stage screen's hint button for a stuck player; off as designed.
+    bool hints = false;
 };
 
 struct GameContext {

@@ -44,6 +44,7 @@ void R509::boot() {
 
 void R509::title() {
     stop();
+    hints.playLeft();
     start_flg = true;
     child("start_cl").onPress("start_cl_down", [this](engine::DisplayObject&) { start_cl_down(); });
     links.setAddresses();
@@ -68,6 +69,7 @@ void R509::select() {
     stage_frame[0] = 1;
     for (int n = 1; n <= kStageCount; ++n) stage_frame[static_cast<std::size_t>(n)] = n + 5;
     stop();
+    hints.playLeft();
     auto button = [this](int n) -> engine::Container* {
         return findAs<engine::Container>("n_" + std::to_string(n));
     };
@@ -148,6 +150,7 @@ void R509::stageFrame(int stage) {
     panel.close();
     game_start();
     stnum_text();
+    hints.stageEntered();
 }
 
 void R509::game_start() {
@@ -178,6 +181,8 @@ void R509::this_ef() {
     if (find("left_m")) moveb_visible();
     if (stageContainer()) st_mc_mov();
     panel.iteminfo_open(panel.anime_flg);
+    // Not one of the designed steps: the hint button's, when there is one.
+    if (hints.enabled()) hints.hint_ef();
 }
 
 // --- fields for dump/get -----------------------------------------------------

@@ -17,6 +17,7 @@
 #include "services/banner_toggle.h"
 #include "services/links.h"
 #include "services/sound_control.h"
+#include "shell/hints.h"
 #include "shell/info_panel.h"
 #include "shell/item_bar.h"
 #include "shell/item_record.h"
@@ -110,6 +111,9 @@ public:
     void itemget_se() { sound.itemget_se(); }
     void ad_banner_true() override { ads.ad_banner_true(); }
     void ad_banner_false() override { ads.ad_banner_false(); }
+
+    // --- hints for a stuck player (only when the settings ask for them) ---
+    Hints hints{*this, sound};
 
     // The application's activate and deactivate notices.
     void activate() { sound.stage_Active(); }

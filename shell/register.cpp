@@ -12,9 +12,14 @@ template <class T> engine::ClipFactory plain() {
 }
 }  // namespace
 
-void registerShell(engine::Runtime& rt, context::GameContext& ctx, const std::vector<ItemDef>& items) {
+void registerShell(engine::Runtime& rt, context::GameContext& ctx, const std::vector<ItemDef>& items,
+                   HintSource hints) {
     rt.registerClass("root", plain<RootClip>());
-    rt.registerClass("r509_1", [&ctx, &items](const engine::ClipClass* cls) { return std::make_shared<R509>(cls, ctx, items); });
+    rt.registerClass("r509_1", [&ctx, &items, hints](const engine::ClipClass* cls) {
+        auto game = std::make_shared<R509>(cls, ctx, items);
+        game->hints.setSource(hints);
+        return game;
+    });
     rt.registerClass("select_num_42", plain<SelectNum42>());
     rt.registerClass("sound_img_39", plain<SoundImg39>());
     rt.registerClass("item_info_45", plain<ItemInfo45>());

@@ -183,6 +183,11 @@ EMSCRIPTEN_KEEPALIVE const char* hc_debug_json() {
     j["audio"] = nlohmann::json::parse(audioState(), nullptr, false);
     j["persistence"] = nlohmann::json::parse(g->store.stateJson());
     if (auto* clip = g->game->gameClip()) j["persistence"]["unsaved"] = clip->progress.unsaved();
+    // With hints on: where the hint glows now (null when it does not).
+    if (auto* clip = g->game->gameClip(); clip && clip->hints.enabled()) {
+        const engine::Rect r = clip->hints.glowArea();
+        j["hint"] = r.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+    }
     g->reply = j.dump();
     return g->reply.c_str();
 }
@@ -195,6 +200,8 @@ int main() {
         // Each stage's timelines are read when it is first needed: every stage
         // was checked against them when the site was built.
         g->data = app::loadGameData(kAssetDir, {}, {}, engine::Reading::WhenNeeded);
+        // "?hints" in the address asks for the hint button.
+        if (EM_ASM_INT({ return Module.hcHints ? 1 : 0; })) g->data.settings.hints = true;
         const context::Settings& settings = g->data.settings;
         g->store.useEnglishTexts(settings.english());
         const auto seed =
@@ -202,6 +209,8 @@ int main() {
         g->boot = std::make_unique<app::Boot>(g->data, app::Services{g->audio, g->store, g->http, g->urls, g->device},
                                               seed);
         g->game = &g->boot->game();
+        // The hints' search, a few milliseconds after each step: the page has one thread.
+        g->game->searchBetweenFrames(0.004);
         g->holdAt = EM_ASM_INT({ return Module.hcHoldAt | 0; });
         // The page's own words (the hint to hold the phone upright) follow the game's texts.
         EM_ASM({ Module.hcTexts = UTF8ToString($0); }, settings.texts.c_str());

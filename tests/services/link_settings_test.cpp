@@ -32,6 +32,16 @@ TEST(LinkSettings, ShippedFileLoads) {
     EXPECT_EQ(s.ad_config_host, "https://www.example.com");
 }
 
+TEST(LinkSettings, HintsAreOffUnlessTheFileTurnsThemOn) {
+    hc::test::TempDir dir;
+    EXPECT_FALSE(hc::app::loadSettings(std::string(HC_ASSET_DIR) + "/settings.json").hints);
+    json j = shipped();
+    for (const bool on : {true, false}) {
+        j["hints"] = on;
+        EXPECT_EQ(hc::app::loadSettings(write(dir, j)).hints, on);
+    }
+}
+
 TEST(LinkSettings, AcceptsAnyCaseOfSchemeAndDropsTheHostsTrailingSlash) {
     hc::test::TempDir dir;
     json j = shipped();
@@ -85,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad{"Missing", "facebook_id_url", nullptr, "missing"},
                     Bad{"Misspelt", "facebok_url", "https://social.example.com/", "unknown setting"},
                     Bad{"PlainHttpHost", "ad_config_host", "http://www.example.com", "https"},
-                    Bad{"HostWithQuery", "ad_config_host", "https://www.example.com/?a=1", "'?'"}),
+                    Bad{"HostWithQuery", "ad_config_host", "https://www.example.com/?a=1", "'?'"},
+                    Bad{"HintsAsText", "hints", "yes", "true or false"},
+                    Bad{"HintsAsNumber", "hints", 1, "true or false"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LinkSettings, BadFileStopsTheGameWithAMessage) {

@@ -13,7 +13,7 @@ app::Assets& shippedAssets() {
 
 GameFixture::GameFixture(const std::string& platformName, const std::string& lang, const std::string& dataDir,
                          const platform::CurlHttpOptions& httpOptions, platform::FileOps* fileOps,
-                         app::Assets& assets)
+                         app::Assets& assets, const std::function<void(context::Settings&)>& tweak)
     : files(dataDir.empty() ? (dir.path() / "data").string() : dataDir, fileOps),
       audio(events, {{"Bgm01", 30.0}, {"SeClick", 0.05}, {"ItemGet", 0.74}}),
       store(events, files),
@@ -22,8 +22,9 @@ GameFixture::GameFixture(const std::string& platformName, const std::string& lan
       urls(events),
       device(platformName, lang),
       ads(&events, assets.library) {
-    game = std::make_unique<app::Game>(assets, app::Services{audio, store, http, urls, device}, ads,
-                                       app::loadSettings(std::string(HC_ASSET_DIR) + "/settings.json"), 1);
+    context::Settings settings = app::loadSettings(std::string(HC_ASSET_DIR) + "/settings.json");
+    if (tweak) tweak(settings);
+    game = std::make_unique<app::Game>(assets, app::Services{audio, store, http, urls, device}, ads, std::move(settings), 1);
 }
 
 engine::DisplayObject* GameFixture::at(const std::string& path) const {

@@ -2,6 +2,7 @@
 // need to reach into the game clip between taps.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,10 +21,12 @@ app::Assets& shippedAssets();
 
 struct GameFixture {
     // `http` sets up the real client (a test server's CA file, short timeouts).
-    // `assets`: the shipped ones unless a test plays on a changed copy.
+    // `assets`: the shipped ones unless a test plays on a changed copy;
+    // `tweak` changes the shipped settings (hints on, say).
     explicit GameFixture(const std::string& platformName = "Linux", const std::string& lang = "en",
                          const std::string& dataDir = "", const platform::CurlHttpOptions& http = {},
-                         platform::FileOps* fileOps = nullptr, app::Assets& assets = shippedAssets());
+                         platform::FileOps* fileOps = nullptr, app::Assets& assets = shippedAssets(),
+                         const std::function<void(context::Settings&)>& tweak = {});
     TempDir dir;
     platform::EventLog events;
     platform::FileStore files;

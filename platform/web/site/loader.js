@@ -129,6 +129,8 @@
     hcFailed: failed,
     // Automation: "?hold=N" stops the game clock after N frames.
     hcHoldAt: +(new URLSearchParams(location.search).get('hold') || 0),
+    // "?hints" offers the hint button, as --hints does on the desktop.
+    hcHints: new URLSearchParams(location.search).has('hints'),
     print: function (text) { console.log(text); },
     printErr: function (text) { console.error(text); },
   };
