@@ -8,6 +8,13 @@
 
 namespace hc::app {
 
+namespace {
+// Above the largest stage a full search walks (stage 7: about 31 000 states),
+// well below the deepest ones, whose searches stop unfinished anyway: a phone
+// gives up on those sooner.
+constexpr long kHintSearchLimit = 50'000;
+}  // namespace
+
 PlayerHints::PlayerHints(Assets& assets, const context::Settings& settings, platform::Device& device)
     : assets_(assets), settings_(settings), device_(device) {
     settings_.hints = false;
@@ -19,7 +26,8 @@ void PlayerHints::follow(Game& live) {
     shell::R509* g = live.gameClip();
     if (!g || !g->hints.takeEntered()) return;
     stage_.reset();
-    stage_ = std::make_unique<StageHints>(live, std::make_unique<SearchGame>(assets_, settings_, device_));
+    stage_ = std::make_unique<StageHints>(live, std::make_unique<SearchGame>(assets_, settings_, device_),
+                                          kHintSearchLimit);
 }
 
 void PlayerHints::work(double budgetSeconds) {
