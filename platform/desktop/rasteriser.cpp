@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "platform/desktop/svg_dashes.h"
 #include "platform/input_file.h"
 
 namespace hc::platform::desktop {
@@ -146,23 +147,43 @@ double svgAttribute(const std::string& tag, const std::string& name, std::size_t
 
 // Whether nanosvg will find a size for this SVG: a positive viewBox, or a
 // positive width and height on the <svg> tag.
-bool svgHasSize(const std::string& svg) {
+// The <svg> tag, tabs and returns made spaces; empty when there is none.
+std::string svgTag(const std::string& svg) {
     const auto open = svg.find("<svg");
-    if (open == std::string::npos) return false;
+    if (open == std::string::npos) return {};
     const auto close = svg.find('>', open);
-    if (close == std::string::npos) return false;
+    if (close == std::string::npos) return {};
     std::string tag = svg.substr(open, close - open);
     for (char& c : tag)
         if (c == '\t' || c == '\r') c = ' ';
+    return tag;
+}
+
+bool svgHasSize(const std::string& svg) {
+    const std::string tag = svgTag(svg);
+    if (tag.empty()) return false;
     if (svgAttribute(tag, "viewBox", 2) > 0 && svgAttribute(tag, "viewBox", 3) > 0) return true;
     return svgAttribute(tag, "width") > 0 && svgAttribute(tag, "height") > 0;
+}
+
+// Half an output pixel in SVG units: fine enough that cut curves look round.
+double halfPixelUnits(const std::string& svg, int pw, int ph) {
+    const std::string tag = svgTag(svg);
+    double w = svgAttribute(tag, "viewBox", 2), h = svgAttribute(tag, "viewBox", 3);
+    if (w <= 0 || h <= 0) {
+        w = svgAttribute(tag, "width");
+        h = svgAttribute(tag, "height");
+    }
+    if (pw <= 0 || ph <= 0 || w <= 0 || h <= 0) return 0.5;
+    return 0.5 * std::min(w / pw, h / ph);
 }
 
 SurfacePtr rasteriseSvgText(const std::string& svg, int pw, int ph) {
     // SDL_image keeps what it parsed of an SVG without a size when it gives up
     // on it, so such a file never reaches it.
     if (!svgHasSize(svg)) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    const std::string cut = svgWithDashesCut(svg, halfPixelUnits(svg, pw, ph));
+    SDL_RWops* rw = SDL_RWFromConstMem(cut.data(), static_cast<int>(cut.size()));
     if (!rw) return nullptr;
     // The result keeps the SVG's aspect ratio inside pw x ph ("meet").
     SurfacePtr s = toArgb(IMG_LoadSizedSVG_RW(rw, pw, ph));

@@ -41,12 +41,15 @@ snapshot $work/ref/select.png
 bounds r509/n_1
 tap r509/n_1
 tick 2
+snapshot $work/ref/stage.png
 bounds r509/st001mc/@st001_01_124/cl_1
 tap r509/st001mc/@st001_01_124/cl_1
 tick 2
+snapshot $work/ref/closeup.png
 bounds r509/st001mc/@st001_01_124/cl_2_2
 tap r509/st001mc/@st001_01_124/cl_2_2
 tick 2
+snapshot $work/ref/picked.png
 state
 SCRIPT
 "$bin" --headless --data-dir "$work/ref" --seed 1 --script "$work/ref.txt" >"$work/ref.out" ||
@@ -120,34 +123,64 @@ def read_png_cached(path):
         json.dump([w, h, rows], open(cache, "w"))
         return w, h, rows
 
+if sys.argv[1] == "--decode":  # decodes the references ahead, once
+    for ref in sys.argv[2:]:
+        read_png_cached(ref)
+    sys.exit(0)
+rows = None  # --rows Y0 Y1: only those window rows (an item bar, say)
+if sys.argv[1] == "--rows":
+    rows = (int(sys.argv[2]) // STEP, int(sys.argv[3]) // STEP)
+    del sys.argv[1:4]
 w, h, win = read_xwd(sys.argv[1])
 for ref in sys.argv[2:]:
     rw, rh, img = read_png_cached(ref)
     if (w, h) != (rw, rh):
         sys.exit("window_start: window is %dx%d, snapshot %dx%d" % (w, h, rw, rh))
     total = n = 0
-    for wrow, irow in zip(win, img):
+    look = win
+    if rows:
+        look, img = win[rows[0]:rows[1]], img[rows[0]:rows[1]]
+    for wrow, irow in zip(look, img):
         for a, b in zip(wrow, irow):
             total += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
             n += 1
     print("%.1f" % (total / n))
 PY
 
-# Which reference the window looks like: "title", "select" or "neither".
-looks_like() {
+# Which reference the window looks like: one of $screens up to WANTED
+# (those after it cannot show yet), or "neither". A screen only counts once
+# the window is close to it and plainly closer to it than to any other, so
+# a screen still on its way is not taken.
+screens="title select stage closeup picked"
+looks_like() {  # looks_like WANTED [--rows Y0 Y1]
+  local wanted="$1"
+  shift
   xwd -silent -id "$win" -out "$work/shot.xwd" 2>/dev/null || { echo neither; return; }
-  read -r -d '' dt ds < <(python3 "$work/pixels.py" "$work/shot.xwd" "$work/ref/title.png" "$work/ref/select.png"; printf '\0') || true
-  echo "title $dt select $ds" >>"$work/diffs.txt"
-  python3 -c "import sys; t, s = float(sys.argv[1]), float(sys.argv[2]); print('title' if t < 12 and t < s / 3 else 'select' if s < 12 and s < t / 3 else 'neither')" "$dt" "$ds"
+  python3 "$work/pixels.py" "$@" "$work/shot.xwd" "${refs[@]}" >"$work/diff.txt" || { echo neither; return; }
+  echo "$screens: $(tr '\n' ' ' <"$work/diff.txt")" >>"$work/diffs.txt"
+  python3 -c "
+import sys
+names, diffs = sys.argv[1].split(), [float(v) for v in open(sys.argv[2])]
+upto = names.index(sys.argv[3]) + 1
+names, diffs = names[:upto], diffs[:upto]
+best = min(range(len(diffs)), key=diffs.__getitem__)
+rest = [d for i, d in enumerate(diffs) if i != best]
+print(names[best] if diffs[best] < 12 and all(diffs[best] < d / 2 for d in rest) else 'neither')
+" "$screens" "$work/diff.txt" "$wanted"
 }
-wait_for() {  # wait_for SCREEN SECONDS
-  local until=$((SECONDS + $2))
+wait_for() {  # wait_for SCREEN SECONDS [--rows Y0 Y1]
+  local screen="$1" until=$((SECONDS + $2))
+  shift 2
   while [ $SECONDS -lt $until ]; do
-    [ "$(looks_like)" = "$1" ] && return 0
+    [ "$(looks_like "$screen" "$@")" = "$screen" ] && return 0
     sleep 0.3
   done
   return 1
 }
+
+refs=()
+for s in $screens; do refs+=("$work/ref/$s.png"); done
+python3 "$work/pixels.py" --decode "${refs[@]}"
 
 "$bin" --data-dir "$work/data" --seed 1 --record "$work/session.txt" >"$work/game.out" 2>&1 &
 game=$!
@@ -179,12 +212,15 @@ click 1
 read -r bx by < <(sed -n 1p "$work/centres.txt")
 wait_for select 30 || fail "no stage select after the click at $bx,$by; differences: $(tail -n 3 "$work/diffs.txt")"
 
-# Stage 1, its basket's close-up, the item in it.
-for n in 2 3 4; do
-  sleep 0.5
-  click "$n"
-done
-sleep 0.5
+# Stage 1, its basket's close-up, the item in it: each click once the
+# screen before it shows, however long the machine takes to make it.
+click 2
+wait_for stage 60 || fail "no stage 1 after click 2; differences: $(tail -n 3 "$work/diffs.txt")"
+click 3
+wait_for closeup 60 || fail "no close-up after click 3; differences: $(tail -n 3 "$work/diffs.txt")"
+click 4
+# The item in its slot is all that changes: the item bar is compared alone.
+wait_for picked 60 --rows 832 960 || fail "the item never reached its slot; differences: $(tail -n 3 "$work/diffs.txt")"
 
 size() { eval "$(xdotool getwindowgeometry --shell "$win")"; echo "${WIDTH}x${HEIGHT}"; }
 xdotool windowfocus --sync "$win" 2>/dev/null || true
