@@ -761,6 +761,9 @@ var HcCanvasLibrary = {
       if (now - HCC.holdingSince < HCC.holdMs) return;
     }
     HCC.holdingSince = 0;
+    // The boot's own frames are the plain background under the loading
+    // screen: painting them would only cost the bands' first buffers.
+    if (!HCC.firstFrame && !bitmaps) return;
     // Bands the last frame left unpainted are painted with this one.
     var left = {};
     if (HCC.later) HCC.later.bands.forEach(function (x) { left[x.band.y0] = x.areas; });
@@ -776,7 +779,9 @@ var HcCanvasLibrary = {
                        : [[0, b.y0, HCC.width, b.y1]];
       if (areas && left[b.y0]) mine = mine.concat(left[b.y0]);
       if (!mine.length) return;
-      if (b.painted < HCC.newBuffers && ++fresh > HCC.freshPerFrame) later.push({ band: b, areas: mine });
+      // Under the loading screen nothing is shown to keep smooth: the
+      // title's frame is painted whole, at once.
+      if (HCC.firstFrame && b.painted < HCC.newBuffers && ++fresh > HCC.freshPerFrame) later.push({ band: b, areas: mine });
       else HCC.paintBand(b, mine, f, count, boxes);
     });
     if (later.length) {
