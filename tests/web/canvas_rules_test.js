@@ -1,7 +1,7 @@
 // The web display's bookkeeping (platform/web/js/canvas.js) without a
 // browser: pictures alike share a bitmap, what is let go past the budget,
-// and how a frame over new bands is painted (at once under the loading
-// screen, spread over animation frames once the game shows). The
+// what is painted under the loading screen and how a frame over new bands
+// is spread over animation frames. The
 // canvases are stand-ins that count what is painted into them.
 // Usage: node canvas_rules_test.js path/to/canvas.js
 'use strict';
@@ -105,7 +105,7 @@ const cases = [
     assert.deepStrictEqual([1, 2, 3, 4].map((id) => !!HCC.pictures[id].raster), [false, false, true, true]);
     assert.ok(HCC.rasterBytes <= HCC.rasterBudget);
   }],
-  ['under the loading screen the boot\'s plain frames are not painted and the title\'s is painted whole', () => {
+  ['under the loading screen the boot\'s plain frames are not painted; the title\'s is spread and told once all on screen', () => {
     fresh();
     svg(1, '/bg.svg', 320, 480);
     library.hc_canvas_layout(320, 480);
@@ -114,31 +114,19 @@ const cases = [
     assert.deepStrictEqual(painted(), [0, 0, 0, 0, 0, 0, 0, 0]);
     draw([[1, 0, 0]]);  // its picture still being made: not shown
     assert.deepStrictEqual(painted(), [0, 0, 0, 0, 0, 0, 0, 0]);
-    assert.deepStrictEqual(shown, []);
-    made(1, 4000);
-    draw([[1, 0, 0]]);
-    assert.deepStrictEqual(painted(), [1, 1, 1, 1, 1, 1, 1, 1]);
-    assert.strictEqual(shown.length, 1, 'the first frame is told as soon as it is all painted');
-    assert.strictEqual(HCC.later, null);
-    assert.strictEqual(frames.length, 0);
-  }],
-  ['once the game shows, a frame over new bands paints a few now and the rest at the next animation frames', () => {
-    fresh();
-    HCC.firstFrame = true;
-    svg(1, '/bg.svg', 320, 480);
-    library.hc_canvas_layout(320, 480);
     made(1, 4000);
     draw([[1, 0, 0]]);
     assert.deepStrictEqual(painted(), [1, 1, 1, 0, 0, 0, 0, 0]);
+    assert.deepStrictEqual(shown, [], 'the first frame is told once it is all on screen');
     frames.shift()(16);
     assert.deepStrictEqual(painted(), [1, 1, 1, 1, 1, 1, 0, 0]);
     frames.shift()(33);
     assert.deepStrictEqual(painted(), [1, 1, 1, 1, 1, 1, 1, 1]);
+    assert.strictEqual(shown.length, 1);
     assert.strictEqual(frames.length, 0);
   }],
   ['the next frame paints the bands the last one left, within the same few new buffers', () => {
     fresh();
-    HCC.firstFrame = true;
     svg(1, '/bg.svg', 320, 480); svg(2, '/bg2.svg', 320, 480);
     library.hc_canvas_layout(320, 480);
     made(1, 4000); made(2, 4000);
@@ -147,6 +135,7 @@ const cases = [
     assert.deepStrictEqual(painted(), [2, 2, 2, 0, 0, 0, 0, 0]);
     animationFrames();
     assert.deepStrictEqual(painted(), [2, 2, 2, 1, 1, 1, 1, 1]);
+    assert.deepStrictEqual(shown.length, 1);
     for (let i = 0; i < 4; i++) { draw([[1 + (i % 2), 0, 0]]); animationFrames(); }
     assert.ok(painted().every((n) => n >= 3), painted().join());
     const before = painted();

@@ -779,9 +779,7 @@ var HcCanvasLibrary = {
                        : [[0, b.y0, HCC.width, b.y1]];
       if (areas && left[b.y0]) mine = mine.concat(left[b.y0]);
       if (!mine.length) return;
-      // Under the loading screen nothing is shown to keep smooth: the
-      // title's frame is painted whole, at once.
-      if (HCC.firstFrame && b.painted < HCC.newBuffers && ++fresh > HCC.freshPerFrame) later.push({ band: b, areas: mine });
+      if (b.painted < HCC.newBuffers && ++fresh > HCC.freshPerFrame) later.push({ band: b, areas: mine });
       else HCC.paintBand(b, mine, f, count, boxes);
     });
     if (later.length) {
