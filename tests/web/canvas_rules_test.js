@@ -1,6 +1,7 @@
 // The web display's bookkeeping (platform/web/js/canvas.js) without a
 // browser: pictures alike share a bitmap, what is let go past the budget,
-// and how a frame over new bands is spread over animation frames. The
+// what is painted under the loading screen and how a frame over new bands
+// is spread over animation frames. The
 // canvases are stand-ins that count what is painted into them.
 // Usage: node canvas_rules_test.js path/to/canvas.js
 'use strict';
@@ -104,12 +105,16 @@ const cases = [
     assert.deepStrictEqual([1, 2, 3, 4].map((id) => !!HCC.pictures[id].raster), [false, false, true, true]);
     assert.ok(HCC.rasterBytes <= HCC.rasterBudget);
   }],
-  ['a frame over new bands paints a few now and the rest at the next animation frames', () => {
+  ['under the loading screen the boot\'s plain frames are not painted; the title\'s is spread and told once all on screen', () => {
     fresh();
     svg(1, '/bg.svg', 320, 480);
     library.hc_canvas_layout(320, 480);
-    made(1, 4000);
     assert.strictEqual(HCC.bands.length, 8);
+    draw([]);  // the plain background
+    assert.deepStrictEqual(painted(), [0, 0, 0, 0, 0, 0, 0, 0]);
+    draw([[1, 0, 0]]);  // its picture still being made: not shown
+    assert.deepStrictEqual(painted(), [0, 0, 0, 0, 0, 0, 0, 0]);
+    made(1, 4000);
     draw([[1, 0, 0]]);
     assert.deepStrictEqual(painted(), [1, 1, 1, 0, 0, 0, 0, 0]);
     assert.deepStrictEqual(shown, [], 'the first frame is told once it is all on screen');

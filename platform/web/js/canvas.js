@@ -47,6 +47,7 @@ var HcCanvasLibrary = {
       return 'rgba(' + ((c >>> 24) & 255) + ',' + ((c >>> 16) & 255) + ',' + ((c >>> 8) & 255) + ',' + ((c & 255) / 255) + ')';
     },
     str: function (p) { return p ? UTF8ToString(p) : ''; },
+    utf8: null,          // a TextDecoder, made when first needed
     canvasOf: function (w, h) {
       var c = document.createElement('canvas');
       c.width = Math.max(1, w); c.height = Math.max(1, h);
@@ -59,15 +60,14 @@ var HcCanvasLibrary = {
       if (e) { e.uses++; return e.ready; }
       e = HCC.images[path] = { uses: 1, img: null, ready: null };
       // The pictures lie in the preloaded file package: no second download.
-      var url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'image/svg+xml' }));
+      // A data URL, not a blob one: each blob URL costs the page a round
+      // trip to the browser, a dozen of them before the title shows.
       var img = new Image();
-      img.src = url;
+      img.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent((HCC.utf8 = HCC.utf8 || new TextDecoder()).decode(FS.readFile(path)));
       e.ready = img.decode().then(function () {
-        URL.revokeObjectURL(url);
         e.img = img;
         return img;
       }, function () {
-        URL.revokeObjectURL(url);
         throw new Error('the picture ' + path + ' does not load in this browser');
       });
       return e.ready;
@@ -761,6 +761,9 @@ var HcCanvasLibrary = {
       if (now - HCC.holdingSince < HCC.holdMs) return;
     }
     HCC.holdingSince = 0;
+    // The boot's own frames are the plain background under the loading
+    // screen: painting them would only cost the bands' first buffers.
+    if (!HCC.firstFrame && !bitmaps) return;
     // Bands the last frame left unpainted are painted with this one.
     var left = {};
     if (HCC.later) HCC.later.bands.forEach(function (x) { left[x.band.y0] = x.areas; });
