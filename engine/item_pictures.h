@@ -22,7 +22,7 @@ struct ItemPicture {
 
 class ItemPictures {
 public:
-    // The picture spec made by `add` (which owns it and gives it its id).
+    // Makes the picture and hands it back; `add` owns it and gives it its id.
     using Add = std::function<const PictureSpec*(PictureSpec)>;
 
     void set(std::vector<ItemPicture> items) { items_ = std::move(items); }
