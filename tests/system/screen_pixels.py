@@ -32,7 +32,7 @@ def read_xwd(path):
         b = pixels[y * line + size * x:y * line + size * x + size]
         p = int.from_bytes(b, "little" if order == "<" else "big")
         return ((p & rmask) >> rs, (p & gmask) >> gs, (p & bmask) >> bs)
-    return at
+    return width, height, at
 
 
 def read_png(path):
@@ -69,8 +69,14 @@ def read_png(path):
     return width, height, lambda x, y: tuple(rows[y][x * ch:x * ch + 3])
 
 
+def sampled(image):
+    """Every STEP-th pixel across and down of (width, height, at), as rows."""
+    width, height, at = image
+    return width, height, [[at(x, y) for x in range(0, width, STEP)] for y in range(0, height, STEP)]
+
+
 def main():
-    grab, ref = read_xwd(sys.argv[1]), read_png(sys.argv[2])[2]
+    grab, ref = read_xwd(sys.argv[1])[2], read_png(sys.argv[2])[2]
     x, y, w, h = (int(v) for v in sys.argv[3:7])
     top, bottom = (int(v) for v in sys.argv[7:9]) if len(sys.argv) > 8 else (0, 480)
     scale = min(w / 320, h / 480)
@@ -86,4 +92,5 @@ def main():
     print("%.1f" % (total / n))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -11,6 +11,7 @@
 set -euo pipefail
 
 bin="$(realpath "$1")"
+here="$(dirname "$(realpath "$0")")"
 for tool in xvfb-run xdotool xwd python3 evilwm; do
   command -v "$tool" >/dev/null || { echo "window_start: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
@@ -56,61 +57,12 @@ SCRIPT
   fail "headless reference run failed: $(cat "$work/ref.out")"
 
 cat >"$work/pixels.py" <<'PY'
-# pixels.py WINDOW.xwd REF.png...: mean colour difference of the window to
+# pixels.py HERE WINDOW.xwd REF.png...: mean colour difference of the window to
 # each reference (both 640x960), one number a line.
-import json, struct, sys, zlib
+import json, sys
 
-STEP = 4  # every 4th pixel across and down is plenty
-
-def read_xwd(path):
-    data = open(path, "rb").read()
-    h = struct.unpack(">25I", data[:100])
-    header_size, width, height, byte_order, bpp, line = h[0], h[4], h[5], h[7], h[11], h[12]
-    rmask, gmask, bmask, ncolors = h[14], h[15], h[16], h[19]
-    if bpp != 32:
-        sys.exit("window_start: %d bits a pixel not handled" % bpp)
-    pixels = data[header_size + 12 * ncolors:]
-    order = "<" if byte_order == 0 else ">"
-    shift = lambda m: (m & -m).bit_length() - 1
-    rs, gs, bs = shift(rmask), shift(gmask), shift(bmask)
-    rows = []
-    for y in range(0, height, STEP):
-        row = struct.unpack_from(order + "%dI" % width, pixels, y * line)[::STEP]
-        rows.append([((p & rmask) >> rs, (p & gmask) >> gs, (p & bmask) >> bs) for p in row])
-    return width, height, rows
-
-def read_png(path):
-    data = open(path, "rb").read()
-    pos, idat, width, height, ctype = 8, b"", 0, 0, 0
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            width, height, depth, ctype = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or ctype not in (2, 6) or body[12] != 0:
-                sys.exit("window_start: PNG kind not handled")
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    channels = 4 if ctype == 6 else 3
-    raw, stride = zlib.decompress(idat), width * channels
-    prev, rows = bytearray(stride), []
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b, c = prev[i], prev[i - channels] if i >= channels else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        if y % STEP == 0:
-            rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(0, width, STEP)])
-        prev = line
-    return width, height, rows
+sys.path.insert(0, sys.argv.pop(1))  # the folder of screen_pixels.py
+from screen_pixels import STEP, read_png, read_xwd, sampled
 
 def read_png_cached(path):
     # Decoding in Python is slow; each reference is decoded once per run.
@@ -119,7 +71,7 @@ def read_png_cached(path):
         w, h, rows = json.load(open(cache))
         return w, h, [[tuple(p) for p in row] for row in rows]
     except (OSError, ValueError):
-        w, h, rows = read_png(path)
+        w, h, rows = sampled(read_png(path))
         json.dump([w, h, rows], open(cache, "w"))
         return w, h, rows
 
@@ -131,7 +83,7 @@ rows = None  # --rows Y0 Y1: only those window rows (an item bar, say)
 if sys.argv[1] == "--rows":
     rows = (int(sys.argv[2]) // STEP, int(sys.argv[3]) // STEP)
     del sys.argv[1:4]
-w, h, win = read_xwd(sys.argv[1])
+w, h, win = sampled(read_xwd(sys.argv[1]))
 for ref in sys.argv[2:]:
     rw, rh, img = read_png_cached(ref)
     if (w, h) != (rw, rh):
@@ -156,7 +108,7 @@ looks_like() {  # looks_like WANTED [--rows Y0 Y1]
   local wanted="$1"
   shift
   xwd -silent -id "$win" -out "$work/shot.xwd" 2>/dev/null || { echo neither; return; }
-  python3 "$work/pixels.py" "$@" "$work/shot.xwd" "${refs[@]}" >"$work/diff.txt" || { echo neither; return; }
+  python3 "$work/pixels.py" "$here" "$@" "$work/shot.xwd" "${refs[@]}" >"$work/diff.txt" || { echo neither; return; }
   echo "$screens: $(tr '\n' ' ' <"$work/diff.txt")" >>"$work/diffs.txt"
   python3 -c "
 import sys
@@ -180,7 +132,7 @@ wait_for() {  # wait_for SCREEN SECONDS [--rows Y0 Y1]
 
 refs=()
 for s in $screens; do refs+=("$work/ref/$s.png"); done
-python3 "$work/pixels.py" --decode "${refs[@]}"
+python3 "$work/pixels.py" "$here" --decode "${refs[@]}"
 
 "$bin" --data-dir "$work/data" --seed 1 --record "$work/session.txt" >"$work/game.out" 2>&1 &
 game=$!
