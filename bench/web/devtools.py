@@ -27,6 +27,7 @@ class Devtools:
         self.next_id = 0
         self.answers = {}
         self.first_frames = queue.Queue()
+        self.listeners = {}  # event method -> callback(params)
         self.accepted = threading.Event()
         self.sock.sendall(self.ws.send(Request(host=url.netloc, target=url.path)))
         threading.Thread(target=self.read, daemon=True).start()
@@ -61,6 +62,8 @@ class Devtools:
     def handle(self, msg):
         if 'id' in msg:
             self.answers.pop(msg['id']).put(msg)
+        elif msg.get('method') in self.listeners:
+            self.listeners[msg['method']](msg.get('params') or {})
         elif msg.get('method') == 'Runtime.consoleAPICalled':
             args = msg['params'].get('args') or [{}]
             value = args[0].get('value')

@@ -158,8 +158,8 @@ class Phone:
     def metrics(self):
         return {m['name']: m['value'] for m in self.dt.send('Performance.getMetrics')['metrics']}
 
-    def renderer_mb(self):
-        """Resident memory of this browser's renderer processes, in MB."""
+    def renderer_pids(self):
+        """This browser's renderer processes, its own user interface's left out."""
         parents = {}
         for pid in filter(str.isdigit, os.listdir('/proc')):
             try:
@@ -172,14 +172,23 @@ class Phone:
             more = {p for p, pp in parents.items() if pp in mine} - mine
             grew = bool(more)
             mine |= more
-        total, count = 0, 0
+        pids = []
         for pid in mine:
             try:
                 with open('/proc/%d/cmdline' % pid, 'rb') as f:
                     args = f.read().replace(b'\0', b' ').split()
-                # The headless browser's own user interface is not the page's.
-                if b'--type=renderer' not in args or b'--top-chrome-webui' in args:
-                    continue
+            except OSError:
+                continue
+            # The headless browser's own user interface is not the page's.
+            if b'--type=renderer' in args and b'--top-chrome-webui' not in args:
+                pids.append(pid)
+        return sorted(pids)
+
+    def renderer_mb(self):
+        """Resident memory of this browser's renderer processes, in MB."""
+        total, count = 0, 0
+        for pid in self.renderer_pids():
+            try:
                 with open('/proc/%d/status' % pid) as f:
                     rss = next(int(line.split()[1]) for line in f if line.startswith('VmRSS:'))
             except (OSError, StopIteration):

@@ -1,5 +1,6 @@
 // The web display's bookkeeping (platform/web/js/canvas.js) without a
 // browser: pictures alike share a bitmap, what is let go past the budget,
+// which pictures of screens left stay and when the menus' are let go,
 // what is painted under the loading screen and how a frame over new bands
 // is spread over animation frames. The
 // canvases are stand-ins that count what is painted into them.
@@ -30,6 +31,9 @@ global.window = { devicePixelRatio: 3, innerWidth: 390, innerHeight: 844 };
 let frames = [];
 global.requestAnimationFrame = (fn) => frames.push(fn);
 global.performance = { now: () => 0 };
+let timers = [];
+global.setTimeout = (fn) => timers.push(fn);
+function runTimers() { while (timers.length) timers.shift()(); }
 const strings = new Map();
 global.UTF8ToString = (p) => strings.get(p);
 function str(s) { const p = strings.size + 1; strings.set(p, s); return p; }
@@ -41,11 +45,13 @@ global.Module = { hcFirstFrame: (ms) => shown.push(ms) };
 function fresh() {
   Object.assign(HCC, { pictures: {}, looks: {}, bands: [], rasterBytes: 0, queue: [], releasing: [], frame: 0,
                        last: null, later: null, laterAsked: false, firstFrame: false, viewW: 0, viewH: 0, dpr: 0,
-                       rasterScale: 0, fresh: {}, changedTexts: {}, holdingSince: 0 });
+                       rasterScale: 0, fresh: {}, changedTexts: {}, holdingSince: 0, menus: [],
+                       leftCheckedAt: -Infinity });
   HCC.canvas = { style: {}, appendChild: () => {}, removeChild: () => {} };
   HCC.schedule = () => {};  // pictures are given bitmaps by the test, not made
   frames = [];
   shown = [];
+  timers = [];
 }
 function svg(id, path, w, h) { library.hc_canvas_picture(id, 0, str(path), str(''), 0, str(''), 0, 0, 0, 0, 0, w, h); }
 // A bitmap for picture `id` as if made, of `bytes` bytes.
@@ -89,10 +95,11 @@ const cases = [
     assert.strictEqual(HCC.pictures[1].raster, null);
     assert.strictEqual(HCC.rasterBytes, 0);
   }],
-  ['the budget is five screens, and past it the pictures shown and unseen longest go first', () => {
+  ['the budget is seven screens, and past it the pictures shown and unseen longest go first', () => {
     fresh();
     library.hc_canvas_layout(320, 480);
-    assert.strictEqual(HCC.rasterBudget, 5 * HCC.width * HCC.height * 4);
+    assert.strictEqual(HCC.rasterBudget, 7 * HCC.width * HCC.height * 4);
+    assert.strictEqual(HCC.leftBudget, 2 * HCC.width * HCC.height * 4);
     HCC.rasterBudget = 10000;
     for (let id = 1; id <= 4; id++) svg(id, '/p' + id + '.svg', 40, 40);
     made(1, 4000); made(2, 4000);
@@ -104,6 +111,58 @@ const cases = [
     draw([[4, 0, 0]]);           // 16000 held: over the budget by two pictures
     assert.deepStrictEqual([1, 2, 3, 4].map((id) => !!HCC.pictures[id].raster), [false, false, true, true]);
     assert.ok(HCC.rasterBytes <= HCC.rasterBudget);
+  }],
+  ['of the pictures shown before, the latest stay within two screens; those drawn or made ahead all stay', () => {
+    fresh();
+    library.hc_canvas_layout(320, 480);
+    HCC.firstFrame = true;  // the menus are long left
+    HCC.leftBudget = 3000;
+    HCC.leftEvery = 1;
+    for (let id = 1; id <= 6; id++) { svg(id, '/p' + id + '.svg', 40, 40); made(id, 1000); }
+    HCC.pictures[6].lastUsed = 0;  // made ahead for a screen to come
+    for (const id of [1, 2, 3, 4, 4]) draw([[id, 0, 0]]);
+    const held = () => [1, 2, 3, 4, 5, 6].map((id) => !!HCC.pictures[id].raster);
+    assert.deepStrictEqual(held(), [true, true, true, true, true, true], 'three left fit');
+    draw([[5, 0, 0]]);  // four left now: the one shown longest ago goes
+    assert.deepStrictEqual(held(), [false, true, true, true, true, true]);
+    for (let i = 0; i < 30; i++) draw([[2 + (i % 4), 0, 0]]);  // a stage's faces, over and over
+    assert.deepStrictEqual(held(), [false, true, true, true, true, true], 'what keeps coming back stays');
+    HCC.leftEvery = 15;
+  }],
+  ['the title and the stage select let their own pictures go a while after each is left', () => {
+    fresh();
+    svg(1, '/title_bg.svg', 320, 480); svg(2, '/logo.svg', 200, 80); svg(3, '/critter.svg', 40, 40);
+    svg(4, '/critter.svg', 40, 40);  // the critter again, in a stage
+    svg(5, '/select_bg.svg', 320, 480); svg(6, '/stage_button.svg', 40, 40); svg(7, '/sound.svg', 30, 30);
+    svg(8, '/stage_bg.svg', 560, 480);
+    library.hc_canvas_layout(320, 480);
+    made(1, 8000); made(2, 2000); made(3, 500); made(7, 300);
+    const title = [[1, 0, 0], [2, 60, 40], [3, 140, 300], [7, 280, 10]];
+    draw(title);
+    animationFrames();
+    assert.strictEqual(shown.length, 1);
+    draw(title);
+    assert.strictEqual(timers.length, 0, 'nothing is let go on the title');
+    made(5, 8000); made(6, 200);
+    const select = [[5, 0, 0], [6, 40, 100], [7, 280, 10]];  // the sound switch on both menus
+    draw(select);
+    draw(select);
+    const held = () => [1, 2, 3, 5, 6, 7].map((id) => !!HCC.pictures[id].raster);
+    assert.deepStrictEqual(held(), [true, true, true, true, true, true], 'not at once: a tap may go back');
+    runTimers();
+    assert.deepStrictEqual(held(), [false, false, true, true, true, true],
+                           'the title\'s own go; the critter (alike to a stage\'s) and the switch stay');
+    // Past the allowance for pictures left, a menu's own go before the rest.
+    svg(9, '/blink.svg', 40, 40); made(9, 500); HCC.pictures[9].seen = true; HCC.pictures[9].lastUsed = 1;
+    HCC.leftBudget = 8200;
+    made(8, 9000);
+    draw([[8, 0, 0], [4, 140, 300]]);  // a stage
+    assert.deepStrictEqual([held(), !!HCC.pictures[9].raster], [[false, false, true, false, true, true], true],
+                           'the stage select\'s backdrop goes first, not the older picture shown elsewhere');
+    runTimers();
+    assert.deepStrictEqual(held(), [false, false, true, false, false, false]);
+    draw(title);  // back on the title: its pictures are asked for again
+    assert.ok(HCC.queue.includes(HCC.pictures[1]) && HCC.queue.includes(HCC.pictures[2]));
   }],
   ['under the loading screen the boot\'s plain frames are not painted; the title\'s is spread and told once all on screen', () => {
     fresh();

@@ -25,11 +25,12 @@ var HcCanvasLibrary = {
     firstFrame: false,
     frame: 0,            // frames drawn, for letting go of pictures unseen longest
     rasterBytes: 0,
-    // Bitmaps kept at most, sized to the screen: five screens' worth holds a
-    // stage, its overlays and the screen it goes back to. Past it the
+    // Bitmaps kept at most, sized to the screen: at a clear the stage shown,
+    // the next one made ahead (a stage's backdrop is wider than a screen)
+    // and the shell's pictures come to some six screens' worth. Past it the
     // pictures the latest frame did not draw are let go (see evict).
     rasterBudget: 16 * 1024 * 1024,
-    budgetScreens: 5,
+    budgetScreens: 7,
     queue: [],           // pictures to make, the most urgent first
     making: 0,           // pictures being made now
     sliceMs: 4,          // time spent starting new pictures between two frames
@@ -229,6 +230,9 @@ var HcCanvasLibrary = {
           made.scale = s;
           p.raster = made;
           HCC.rasterBytes += HCC.bytesOf(made);
+          HCC.makes++;
+          if (p.madeAt === s && HCC.remakes++ < 20) HCC.remade.push(p.svg || p.emoji);
+          p.madeAt = s;
           if (p.lastUsed === HCC.frame) {
             // A frame went without it: draw it where it lies.
             HCC.fresh[p.id] = true;
@@ -236,7 +240,7 @@ var HcCanvasLibrary = {
           } else {
             p.lastUsed = HCC.frame;  // made ahead: as new as the latest frame's
           }
-          HCC.evict();
+          HCC.evict(true);
         } else if (made) {
           HCC.closeTiles(made);
         }
@@ -265,23 +269,92 @@ var HcCanvasLibrary = {
       HCC.redraw = true;
     },
     waitedFor: 0,
+    makes: 0,            // bitmaps made
+    remakes: 0,          // of those, made again at a density they were let go at
+    remade: [],          // the first of those, by name
     holdingSince: 0,     // when frames began to wait on pictures still being made
     holdMs: 250,         // how long a frame waits so before it shows without them
     drawn: { whole: 0, partly: 0 },  // frames drawn each way
     releasing: [],       // pictures let go once no frame draws them
-    evict: function () {
+    // The menus the game opens with, the title and the stage select: a
+    // player comes back to them seldom, so a while after one is left its
+    // pictures are let go, all but those another screen draws too (the
+    // critter); a return makes them again. Each is known by the pictures of
+    // its first frame, the largest its backdrop.
+    menus: [],           // { backdrop, pictures, on }
+    menuCount: 2,
+    menuLeftMs: 1500,
+    // After each frame drawn: which menu it shows, and which menu pictures
+    // it shares with another screen.
+    menuFrame: function () {
+      if (!HCC.menus.length) return;
+      var on = null;
+      HCC.menus.forEach(function (m) { if (m.backdrop.lastUsed === HCC.frame) on = m; });
+      if (!on && HCC.menus.length < HCC.menuCount && HCC.addMenu()) on = HCC.menus[HCC.menus.length - 1];
+      HCC.menus.forEach(function (m) {
+        if (m === on) { m.on = true; return; }
+        if (m.on) {
+          m.on = false;
+          setTimeout(function () { HCC.letMenuGo(m); }, HCC.menuLeftMs);
+        }
+        m.pictures = m.pictures.filter(function (p) {
+          if (p.lastUsed !== HCC.frame) return true;
+          p.menu = false;
+          return false;
+        });
+      });
+    },
+    // The menu the latest frame shows, from the pictures it drew; one that
+    // pictures elsewhere look alike to is not the menu's own.
+    addMenu: function () {
+      var drawn = Object.keys(HCC.pictures).map(function (id) { return HCC.pictures[id]; }).filter(function (p) {
+        return p.raster && p.lastUsed === HCC.frame && p.seen;
+      });
+      if (!drawn.length) return false;
+      drawn.sort(function (a, b) { return HCC.bytesOf(b.raster) - HCC.bytesOf(a.raster); });
+      var own = drawn.filter(function (p) { return !p.shared; });
+      own.forEach(function (p) { p.menu = true; });
+      HCC.menus.push({ backdrop: drawn[0], pictures: own, on: true });
+      return true;
+    },
+    letMenuGo: function (m) {
+      if (m.on) return;
+      m.pictures.forEach(function (p) { if (p.lastUsed < HCC.frame) HCC.drop(p); });
+    },
+    // What the screens need stays: the pictures the latest frame drew and
+    // those made ahead for a screen to come (as the hints ask). Of those
+    // shown before and not now, the most recently shown stay within
+    // `leftBudget`: they are what comes back soon (the critter's faces, the
+    // item bar, the clear panel), and making them again at each return would
+    // be work for nothing. A left menu's own go first. Past the whole budget
+    // (a ceiling for hints that ask for too much), pictures made ahead go
+    // too, those asked for longest ago first.
+    leftScreens: 2,
+    leftBudget: 16 * 1024 * 1024,
+    leftCheckedAt: -Infinity,
+    leftEvery: 15,       // frames between two looks at the pictures left
+    evict: function (made) {
       if (HCC.releasing.length) {
         HCC.releasing = HCC.releasing.filter(function (p) {
           if (p.release && p.lastUsed < HCC.frame) { p.release = false; HCC.drop(p); }
           return p.release;
         });
       }
-      if (HCC.rasterBytes <= HCC.rasterBudget) return;
+      var over = HCC.rasterBytes > HCC.rasterBudget;
+      if (!over && (HCC.rasterBytes <= HCC.leftBudget || (!made && HCC.frame - HCC.leftCheckedAt < HCC.leftEvery))) return;
+      HCC.leftCheckedAt = HCC.frame;
       var held = Object.keys(HCC.pictures).map(function (id) { return HCC.pictures[id]; }).filter(function (p) {
         return p.raster && p.lastUsed < HCC.frame;
       });
-      // Those shown and unseen longest go first; pictures made ahead for a
-      // screen still to come go last.
+      var left = held.filter(function (p) { return p.seen; }), leftBytes = 0;
+      left.forEach(function (p) { leftBytes += HCC.bytesOf(p.raster); });
+      left.sort(function (a, b) { return (!!b.menu - !!a.menu) || (a.lastUsed - b.lastUsed); });
+      for (var j = 0; j < left.length && leftBytes > HCC.leftBudget; j++) {
+        leftBytes -= HCC.bytesOf(left[j].raster);
+        HCC.drop(left[j]);
+      }
+      if (HCC.rasterBytes <= HCC.rasterBudget) return;
+      held = held.filter(function (p) { return p.raster; });
       held.sort(function (a, b) { return (b.seen - a.seen) || (a.lastUsed - b.lastUsed); });
       for (var i = 0; i < held.length && HCC.rasterBytes > HCC.rasterBudget; i++) HCC.drop(held[i]);
     },
@@ -496,6 +569,7 @@ var HcCanvasLibrary = {
     shown: function () {
       HCC.firstFrame = true;
       HCC.madeForFirst = Object.keys(HCC.pictures).filter(function (id) { return HCC.pictures[id].raster; }).length;
+      HCC.addMenu();
       if (Module.hcFirstFrame) Module.hcFirstFrame(performance.now());
       HCC.schedule();
     },
@@ -636,7 +710,7 @@ var HcCanvasLibrary = {
     // three places) share one bitmap: the first of them holds it.
     if (kind !== 2) {
       var key = [kind, p.svg, p.emoji, p.tint, p.overlay, w, h].join('|');
-      if (HCC.looks[key]) p.look = HCC.looks[key];
+      if (HCC.looks[key]) { p.look = HCC.looks[key]; p.look.shared = true; }
       else HCC.looks[key] = p;
     }
   },
@@ -657,11 +731,27 @@ var HcCanvasLibrary = {
       return out;
     };
     Module.hcCanvasState = function () {
-      var made = 0;
-      Object.keys(HCC.pictures).forEach(function (id) { if (HCC.pictures[id].raster) made++; });
+      var made = 0, drawn = 0, ahead = 0;
+      Object.keys(HCC.pictures).forEach(function (id) {
+        var p = HCC.pictures[id];
+        if (!p.raster) return;
+        made++;
+        if (p.lastUsed === HCC.frame && p.seen) drawn += HCC.bytesOf(p.raster);
+        else if (!p.seen) ahead += HCC.bytesOf(p.raster);
+      });
       return { width: HCC.width, height: HCC.height, bands: HCC.bands.length,
                pictures: Object.keys(HCC.pictures).length, madeForFirst: HCC.madeForFirst, made: made, bytes: HCC.rasterBytes, budget: HCC.rasterBudget, queued: HCC.queue.length,
-               decoded: Object.keys(HCC.images).length, whole: HCC.drawn.whole, partly: HCC.drawn.partly };
+               decoded: Object.keys(HCC.images).length, whole: HCC.drawn.whole, partly: HCC.drawn.partly,
+               makes: HCC.makes, remakes: HCC.remakes, remade: HCC.remade.slice(), drawnBytes: drawn, aheadBytes: ahead };
+    };
+    // Each bitmap held: what it is, its bytes, and how it was last used.
+    Module.hcCanvasHeld = function () {
+      return Object.keys(HCC.pictures).map(function (id) { return HCC.pictures[id]; }).filter(function (p) {
+        return p.raster;
+      }).map(function (p) {
+        return { id: p.id, what: p.svg || p.emoji, bytes: HCC.bytesOf(p.raster), ago: HCC.frame - p.lastUsed,
+                 seen: p.seen, menu: !!p.menu };
+      });
     };
   },
 
@@ -712,6 +802,7 @@ var HcCanvasLibrary = {
     var w = Math.max(1, Math.round(displayW * scale)), h = Math.max(1, Math.round(displayH * scale));
     HCC.width = w; HCC.height = h;
     HCC.rasterBudget = Math.max(16 * 1024 * 1024, HCC.budgetScreens * w * h * 4);
+    HCC.leftBudget = Math.max(8 * 1024 * 1024, HCC.leftScreens * w * h * 4);
     HCC.layBands(w, h, dpr);
     c.style.width = w / dpr + 'px';
     c.style.height = h / dpr + 'px';
@@ -789,6 +880,7 @@ var HcCanvasLibrary = {
     HCC.last = { cmds: f, boxes: boxes };
     HCC.fresh = {};
     HCC.changedTexts = {};
+    HCC.menuFrame();
     HCC.evict();
     // The boot's own frames are the plain background: the loading screen
     // stays up until a frame shows the game, all of it.

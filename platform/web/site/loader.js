@@ -55,9 +55,10 @@
     return r;
   });
 
-  // The sounds kept from an earlier visit are read while the game itself
+  // The sounds kept from an earlier visit are found while the game itself
   // downloads and starts, so the music is ready when the title shows: their
-  // WAV files, which the game's sound decodes off the page's thread.
+  // WAV files as blobs, which the page reads only as it needs them (the
+  // music a piece at a time).
   function keptSounds() {
     var store = null;
     if (window.caches && window.isSecureContext && /^[0-9a-f]+$/.test(build.sounds)) {
@@ -67,7 +68,7 @@
       return cache.keys().then(function (keys) {
         var found = {};
         return Promise.all(keys.filter(function (k) { return k.url.indexOf(store.folder) === 0; }).map(function (k) {
-          return cache.match(k).then(function (r) { return r.arrayBuffer(); }).then(function (wav) {
+          return cache.match(k).then(function (r) { return r.blob(); }).then(function (wav) {
             found[k.url.slice(store.folder.length).replace(/\.wav$/, '')] = wav;
           });
         })).then(function () { return found; });
