@@ -1,9 +1,10 @@
 // The web display's bookkeeping (platform/web/js/canvas.js) without a
 // browser: pictures alike share a bitmap, what is let go past the budget,
 // which pictures of screens left stay and when the menus' are let go,
-// what is painted under the loading screen and how a frame over new bands
-// is spread over animation frames. The
-// canvases are stand-ins that count what is painted into them.
+// what is painted under the loading screen and when the title is told, how
+// a frame over new bands is spread over animation frames, and how the
+// pictures' making is cut into tasks. The canvases are stand-ins that count
+// what is painted into them.
 // Usage: node canvas_rules_test.js path/to/canvas.js
 'use strict';
 const assert = require('assert');
@@ -15,6 +16,7 @@ global.autoAddDeps = () => {};
 global.LibraryManager = { library };
 eval(fs.readFileSync(process.argv[2], 'utf8'));
 const HCC = global.HCC = library.$HCC;
+const real = { pump: HCC.pump, schedule: HCC.schedule, make: HCC.make };
 
 function context() {
   const ctx = { fills: 0 };
@@ -41,17 +43,24 @@ global.HEAPF64 = new Float64Array(4096);
 global.HEAP32 = new Int32Array(4096);
 let shown = [];
 global.Module = { hcFirstFrame: (ms) => shown.push(ms) };
+let tasks = [];  // what the page runs after the current task
+const runTasks = () => { while (tasks.length) tasks.shift()(); };
 
 function fresh() {
   Object.assign(HCC, { pictures: {}, looks: {}, bands: [], rasterBytes: 0, queue: [], releasing: [], frame: 0,
                        last: null, later: null, laterAsked: false, firstFrame: false, viewW: 0, viewH: 0, dpr: 0,
                        rasterScale: 0, fresh: {}, changedTexts: {}, holdingSince: 0, menus: [],
-                       leftCheckedAt: -Infinity });
+                       leftCheckedAt: -Infinity, settling: 0, told: false, held: null, making: 0, images: {},
+                       scheduled: false, redraw: false });
   HCC.canvas = { style: {}, appendChild: () => {}, removeChild: () => {} };
-  HCC.schedule = () => {};  // pictures are given bitmaps by the test, not made
+  // Pictures are given bitmaps by the test, not made.
+  HCC.schedule = () => {};
+  HCC.pump = () => {};
+  HCC.afterTask = (fn) => tasks.push(fn);
   frames = [];
   shown = [];
   timers = [];
+  tasks = [];
 }
 function svg(id, path, w, h) { library.hc_canvas_picture(id, 0, str(path), str(''), 0, str(''), 0, 0, 0, 0, 0, w, h); }
 // A bitmap for picture `id` as if made, of `bytes` bytes.
@@ -97,6 +106,7 @@ const cases = [
   }],
   ['the budget is seven screens, and past it the pictures shown and unseen longest go first', () => {
     fresh();
+    Object.assign(HCC, { firstFrame: true, told: true });
     library.hc_canvas_layout(320, 480);
     assert.strictEqual(HCC.rasterBudget, 7 * HCC.width * HCC.height * 4);
     assert.strictEqual(HCC.leftBudget, 2 * HCC.width * HCC.height * 4);
@@ -140,6 +150,7 @@ const cases = [
     const title = [[1, 0, 0], [2, 60, 40], [3, 140, 300], [7, 280, 10]];
     draw(title);
     animationFrames();
+    runTasks();
     assert.strictEqual(shown.length, 1);
     draw(title);
     assert.strictEqual(timers.length, 0, 'nothing is let go on the title');
@@ -164,7 +175,7 @@ const cases = [
     draw(title);  // back on the title: its pictures are asked for again
     assert.ok(HCC.queue.includes(HCC.pictures[1]) && HCC.queue.includes(HCC.pictures[2]));
   }],
-  ['under the loading screen the boot\'s plain frames are not painted; the title\'s is spread and told once all on screen', () => {
+  ['under the loading screen the boot\'s plain frames are not painted; the title\'s is painted whole and told after its task', () => {
     fresh();
     svg(1, '/bg.svg', 320, 480);
     library.hc_canvas_layout(320, 480);
@@ -173,19 +184,37 @@ const cases = [
     assert.deepStrictEqual(painted(), [0, 0, 0, 0, 0, 0, 0, 0]);
     draw([[1, 0, 0]]);  // its picture still being made: not shown
     assert.deepStrictEqual(painted(), [0, 0, 0, 0, 0, 0, 0, 0]);
+    assert.ok(HCC.held, 'the frame waits for its pictures');
     made(1, 4000);
-    draw([[1, 0, 0]]);
-    assert.deepStrictEqual(painted(), [1, 1, 1, 0, 0, 0, 0, 0]);
-    assert.deepStrictEqual(shown, [], 'the first frame is told once it is all on screen');
-    frames.shift()(16);
-    assert.deepStrictEqual(painted(), [1, 1, 1, 1, 1, 1, 0, 0]);
-    frames.shift()(33);
+    HCC.drawHeld();  // its last picture made: painted at once, not at the next animation frame
     assert.deepStrictEqual(painted(), [1, 1, 1, 1, 1, 1, 1, 1]);
+    assert.strictEqual(HCC.held, null);
+    assert.deepStrictEqual(shown, [], 'told once the compositor has taken it, in the task after');
+    runTasks();
     assert.strictEqual(shown.length, 1);
-    assert.strictEqual(frames.length, 0);
   }],
-  ['the next frame paints the bands the last one left, within the same few new buffers', () => {
+  ['the two animation frames after the title hold the game\'s frames, then what they changed is drawn', () => {
     fresh();
+    svg(1, '/bg.svg', 320, 480); svg(2, '/star.svg', 20, 20);
+    library.hc_canvas_layout(320, 480);
+    made(1, 4000); made(2, 400);
+    draw([[1, 0, 0]]);
+    runTasks();
+    const title = painted();
+    draw([[1, 0, 0], [2, 10, 10]]);
+    assert.deepStrictEqual(painted(), title, 'held while the bands take their new buffers');
+    frames.shift()(16);
+    draw([[1, 0, 0], [2, 10, 10]]);
+    assert.deepStrictEqual(painted(), title);
+    frames.shift()(33);
+    assert.strictEqual(frames.length, 0);
+    assert.strictEqual(library.hc_canvas_layout(320, 480), 1, 'the game is asked to draw again');
+    draw([[1, 0, 0], [2, 10, 10]]);
+    assert.deepStrictEqual(painted(), [2, 1, 1, 1, 1, 1, 1, 1]);
+  }],
+  ['once the game shows, a frame over new bands paints a few now and the rest at the next animation frames', () => {
+    fresh();
+    Object.assign(HCC, { firstFrame: true, told: true });  // new bands once the game shows: the phone turned
     svg(1, '/bg.svg', 320, 480); svg(2, '/bg2.svg', 320, 480);
     library.hc_canvas_layout(320, 480);
     made(1, 4000); made(2, 4000);
@@ -194,13 +223,39 @@ const cases = [
     assert.deepStrictEqual(painted(), [2, 2, 2, 0, 0, 0, 0, 0]);
     animationFrames();
     assert.deepStrictEqual(painted(), [2, 2, 2, 1, 1, 1, 1, 1]);
-    assert.deepStrictEqual(shown.length, 1);
     for (let i = 0; i < 4; i++) { draw([[1 + (i % 2), 0, 0]]); animationFrames(); }
     assert.ok(painted().every((n) => n >= 3), painted().join());
     const before = painted();
     draw([[1, 0, 0]]);  // every band past its new buffers: the whole frame at once
     assert.deepStrictEqual(painted(), before.map((n) => n + 1));
     assert.strictEqual(HCC.later, null);
+  }],
+  ['once the game shows, a task reads at most one new SVG, and pictures made ahead wait behind input and frames', () => {
+    fresh();
+    Object.assign(HCC, { firstFrame: true, told: true });
+    library.hc_canvas_layout(320, 480);
+    for (let id = 1; id <= 4; id++) svg(id, '/p' + id + '.svg', 40, 40);
+    const started = [], posted = [];
+    HCC.make = (p) => { started.push(p.id); HCC.images[p.svg] = { uses: 1 }; };
+    HCC.pump = real.pump;
+    HCC.schedule = real.schedule;
+    global.scheduler = { postTask: (fn, o) => posted.push(o.priority) };
+    try {
+      HCC.queue = [1, 2, 3, 4].map((id) => HCC.pictures[id]);
+      HCC.pump();
+      assert.deepStrictEqual(started, [1]);
+      HCC.images['/p2.svg'] = { uses: 1 };  // decoded already: no parse
+      HCC.pump();
+      assert.deepStrictEqual(started, [1, 2, 3], 'a picture from a decoded SVG costs no parse');
+      assert.deepStrictEqual(posted, ['background', 'background']);
+      HCC.queue = [];
+      HCC.pictures[4].making = HCC.rasterScale;
+      HCC.want(HCC.pictures[4], true);  // a frame lacks it while it is being made
+      assert.strictEqual(HCC.pictures[4].urgent, true, 'its next tiles come at a frame\'s priority');
+    } finally {
+      delete global.scheduler;
+      HCC.make = real.make;
+    }
   }],
 ];
 

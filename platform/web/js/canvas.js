@@ -114,6 +114,8 @@ var HcCanvasLibrary = {
       return null;
     },
     want: function (p, urgent) {
+      // One being made now goes on at a frame's priority.
+      if (urgent && p.making) p.urgent = true;
       if (p.broken || (p.raster && p.raster.scale === HCC.rasterScale) || (p.making && p.making === HCC.rasterScale)) return;
       var at = HCC.queue.indexOf(p);
       if (at >= 0) {
@@ -125,15 +127,27 @@ var HcCanvasLibrary = {
       HCC.schedule();
     },
     scheduled: false,
+    told: false,         // the first frame is told: the page may go on with other work
     schedule: function () {
-      if (HCC.scheduled || !HCC.queue.length || HCC.rasterScale <= 0) return;
+      // Between the title's frame and its telling, nothing but the frame.
+      if (HCC.scheduled || !HCC.queue.length || HCC.rasterScale <= 0 || (HCC.firstFrame && !HCC.told)) return;
       HCC.scheduled = true;
       // A task of its own, after the frame: the page answers input in between.
-      setTimeout(HCC.pump, 0);
+      HCC.task(HCC.pump, HCC.queue[0].urgent);
+    },
+    // Runs `fn` in a task of its own; where the browser ranks tasks, after
+    // input and frames, and pictures made ahead after those a frame lacks.
+    task: function (fn, urgent) {
+      if (typeof scheduler !== 'undefined' && scheduler.postTask) {
+        scheduler.postTask(fn, { priority: urgent ? 'user-visible' : 'background' });
+      } else {
+        setTimeout(fn, 0);
+      }
     },
     // Starts making queued pictures for a few milliseconds. Before the first
     // frame every picture it needs is started at once: nothing is on screen
-    // to keep smooth.
+    // to keep smooth. Once the game shows, a task reads at most one new SVG:
+    // the browser parses it in the task that names it.
     pump: function () {
       HCC.scheduled = false;
       var start = performance.now();
@@ -143,9 +157,16 @@ var HcCanvasLibrary = {
         if (!HCC.firstFrame && !HCC.queue[0].urgent) break;
         var p = HCC.queue.shift();
         if ((p.raster && p.raster.scale === HCC.rasterScale) || (p.making && p.making === HCC.rasterScale) || p.broken) continue;
+        var parses = HCC.firstFrame && HCC.parses(p);
         HCC.make(p);
+        if (parses) break;
       }
       if (HCC.firstFrame && HCC.making < 2) HCC.schedule();
+    },
+    // Whether making the picture reads an SVG not decoded yet.
+    parses: function (p) {
+      var path = p.kind === 0 ? p.svg : p.overlay;
+      return !!path && !HCC.images[path];
     },
     // How the picture is drawn at scale `s`: its size in device pixels, where
     // that lies in its box (units), and the painting itself.
@@ -197,7 +218,9 @@ var HcCanvasLibrary = {
       var source = path ? HCC.image(path) : Promise.resolve(null);
       source.then(function () {
         if (s !== HCC.rasterScale) return null;
-        var plan = HCC.plan(p, s), T = HCC.tileSize;
+        // Before the first frame a picture is made in one piece: each tile
+        // plays the whole SVG again, and nothing is on screen to keep smooth.
+        var plan = HCC.plan(p, s), T = HCC.firstFrame ? HCC.tileSize : Math.max(plan.pw, plan.ph);
         var cols = Math.ceil(plan.pw / T), rows = Math.ceil(plan.ph / T);
         plan.tiles = [];
         return new Promise(function (resolve) {
@@ -211,12 +234,12 @@ var HcCanvasLibrary = {
               k++;
               // Before the first frame nothing is on screen to keep smooth.
             } while (k < cols * rows && (!HCC.firstFrame || performance.now() - start < 1));
-            if (k < cols * rows) setTimeout(step, 0);
+            if (k < cols * rows) HCC.task(step, p.urgent);
             else resolve(plan);
           };
           // The picture's decoding was a task's worth already: its tiles
           // come in tasks of their own.
-          if (HCC.firstFrame) setTimeout(step, 0);
+          if (HCC.firstFrame) HCC.task(step, p.urgent);
           else step();
         });
       }).then(function (made) {
@@ -246,6 +269,7 @@ var HcCanvasLibrary = {
         }
         p.urgent = false;
         if (counted) HCC.counted();
+        HCC.drawHeld();
         HCC.schedule();
       }, function (err) {
         // A picture that cannot be made is told once and left out; the game plays on.
@@ -256,6 +280,7 @@ var HcCanvasLibrary = {
         p.urgent = false;
         console.error(String(err && err.message || err));
         if (counted) HCC.counted();
+        HCC.drawHeld();
         HCC.schedule();
       });
     },
@@ -272,6 +297,15 @@ var HcCanvasLibrary = {
     makes: 0,            // bitmaps made
     remakes: 0,          // of those, made again at a density they were let go at
     remade: [],          // the first of those, by name
+    held: null,          // the frame the loading screen waits on: { cmds, count }
+    // Its last picture made, the title's frame is painted at once, in this
+    // task, not at the next animation frame.
+    drawHeld: function () {
+      var h = HCC.held;
+      if (!h || HCC.firstFrame || HCC.making > 0) return;
+      HCC.held = null;
+      HCC.drawFrame(h.cmds, h.count);
+    },
     holdingSince: 0,     // when frames began to wait on pictures still being made
     holdMs: 250,         // how long a frame waits so before it shows without them
     drawn: { whole: 0, partly: 0 },  // frames drawn each way
@@ -543,11 +577,13 @@ var HcCanvasLibrary = {
     },
     // The first frames a band shows each take the compositor a new buffer,
     // which costs the page's thread far more than the drawing (and than the
-    // buffers it reuses later): a frame that would need more than a few at
-    // once paints the rest of its bands at the next animation frame.
+    // buffers it reuses later): once the game shows, a frame that would need
+    // more than a few at once paints the rest of its bands at the next
+    // animation frame. The title's frame, under the loading screen, is
+    // painted whole.
     newBuffers: 3,
     freshPerFrame: 3,
-    later: null,         // { bands: [{ band, areas }], cmds, count, boxes, first }
+    later: null,         // { bands: [{ band, areas }], cmds, count, boxes }
     // At an animation frame (given its time) a few more of the bands left;
     // otherwise (a snapshot) all of them. A frame drawn first takes them over.
     paintLater: function (atFrame) {
@@ -558,7 +594,6 @@ var HcCanvasLibrary = {
       l.bands.splice(0, n).forEach(function (x) { HCC.paintBand(x.band, x.areas, l.cmds, l.count, l.boxes); });
       if (l.bands.length) { HCC.askLater(); return; }
       HCC.later = null;
-      if (l.first) HCC.shown();
     },
     laterAsked: false,
     askLater: function () {
@@ -566,12 +601,106 @@ var HcCanvasLibrary = {
       HCC.laterAsked = true;
       requestAnimationFrame(HCC.paintLater);
     },
+    // The title's frame is painted: it is on screen once the compositor has
+    // taken it, at the end of this animation frame's task (its new buffers
+    // are the costly part), so it is told in the task after.
+    // Runs `fn` as soon as the current task is over: a message, which
+    // waits for no timer.
+    afterTask: function (fn) {
+      if (typeof MessageChannel === 'undefined') { setTimeout(fn, 0); return; }
+      var ch = new MessageChannel();
+      ch.port1.onmessage = function () { ch.port1.close(); fn(); };
+      ch.port2.postMessage(0);
+    },
+    settleFrames: 2,
+    settling: 0,
     shown: function () {
       HCC.firstFrame = true;
       HCC.madeForFirst = Object.keys(HCC.pictures).filter(function (id) { return HCC.pictures[id].raster; }).length;
       HCC.addMenu();
-      if (Module.hcFirstFrame) Module.hcFirstFrame(performance.now());
-      HCC.schedule();
+      // The next two animation frames still take the bands' new buffers:
+      // the game's frames wait, so those tasks hold nothing more.
+      HCC.settling = HCC.settleFrames;
+      var settle = function () {
+        if (--HCC.settling > 0) requestAnimationFrame(settle);
+        else HCC.redraw = true;  // what the held frames changed is drawn now
+      };
+      requestAnimationFrame(settle);
+      HCC.afterTask(function () {
+        HCC.told = true;
+        if (Module.hcFirstFrame) Module.hcFirstFrame(performance.now());
+        HCC.schedule();
+      });
+    },
+    // Draws a frame's commands (9 numbers each), or keeps the last one on
+    // screen while its pictures are made.
+    drawFrame: function (f, count) {
+      if (HCC.settling > 0) { HCC.redraw = true; return; }
+      HCC.frame++;
+      var boxes = new Array(count), missing = 0, bitmaps = 0;
+      for (var i = 0; i < count; i++) {
+        var at = i * 9;
+        if (!(f[at + 8] > 0)) continue;
+        if (f[at] === 0) {
+          var p = HCC.pictures[f[at + 1]];
+          if (!p) continue;
+          // Drawn from the bitmap of the picture it looks like.
+          if (p.look) { p = p.look; f[at + 1] = p.id; }
+          if (p.kind !== 2) {
+            if (!HCC.raster(p)) { if (!p.broken) missing++; continue; }
+            bitmaps++;
+          }
+        }
+        boxes[i] = HCC.boxOf(f, at);
+      }
+      var now = performance.now();
+      if (missing) {
+        // A frame whose pictures are still being made is not shown: the last
+        // one stays a moment longer. Only a long wait shows what is made.
+        if (!HCC.holdingSince) HCC.holdingSince = now;
+        if (!HCC.firstFrame) {
+          HCC.waiting = Math.max(HCC.waiting, missing + HCC.waitedFor);
+          HCC.held = { cmds: f, count: count };
+          // Under the loading screen the title's pictures are started at
+          // once, not after the tasks queued before them.
+          HCC.pump();
+          return;
+        }
+        if (now - HCC.holdingSince < HCC.holdMs) return;
+      }
+      HCC.holdingSince = 0;
+      // The boot's own frames are the plain background under the loading
+      // screen: painting them would only cost the bands' first buffers.
+      if (!HCC.firstFrame && !bitmaps) return;
+      // Bands the last frame left unpainted are painted with this one.
+      var left = {};
+      if (HCC.later) HCC.later.bands.forEach(function (x) { left[x.band.y0] = x.areas; });
+      HCC.later = null;
+      var areas = HCC.dirty(f, count, boxes);
+      if (areas) HCC.drawn.partly++; else HCC.drawn.whole++;
+      var fresh = 0, later = [];
+      HCC.bands.forEach(function (b) {
+        // What changed within this band, in the band's own pixels.
+        var mine = areas ? areas.map(function (a) { return [a[0], Math.max(a[1], b.y0), a[2], Math.min(a[3], b.y1)]; })
+                                  .filter(function (a) { return a[3] > a[1]; })
+                         : [[0, b.y0, HCC.width, b.y1]];
+        if (areas && left[b.y0]) mine = mine.concat(left[b.y0]);
+        if (!mine.length) return;
+        if (HCC.firstFrame && b.painted < HCC.newBuffers && ++fresh > HCC.freshPerFrame) later.push({ band: b, areas: mine });
+        else HCC.paintBand(b, mine, f, count, boxes);
+      });
+      if (later.length) {
+        HCC.later = { bands: later, cmds: f, count: count, boxes: boxes };
+        HCC.askLater();
+      }
+      HCC.last = { cmds: f, boxes: boxes };
+      HCC.fresh = {};
+      HCC.changedTexts = {};
+      HCC.menuFrame();
+      HCC.evict();
+      // The boot's own frames are the plain background: the loading screen
+      // stays up until a frame shows the game, all of it.
+      if (!HCC.firstFrame && bitmaps > 0) HCC.shown();
     },
     // Repaints `areas` of band `b` (device pixels of the box) with the frame's commands.
     paintBand: function (b, areas, f, count, boxes) {
@@ -822,69 +951,7 @@ var HcCanvasLibrary = {
   },
 
   hc_canvas_draw: function (cmds, count) {
-    var f = HEAPF64.slice(cmds >> 3, (cmds >> 3) + count * 9);
-    HCC.frame++;
-    var boxes = new Array(count), missing = 0, bitmaps = 0;
-    for (var i = 0; i < count; i++) {
-      var at = i * 9;
-      if (!(f[at + 8] > 0)) continue;
-      if (f[at] === 0) {
-        var p = HCC.pictures[f[at + 1]];
-        if (!p) continue;
-        // Drawn from the bitmap of the picture it looks like.
-        if (p.look) { p = p.look; f[at + 1] = p.id; }
-        if (p.kind !== 2) {
-          if (!HCC.raster(p)) { if (!p.broken) missing++; continue; }
-          bitmaps++;
-        }
-      }
-      boxes[i] = HCC.boxOf(f, at);
-    }
-    var now = performance.now();
-    if (missing) {
-      // A frame whose pictures are still being made is not shown: the last
-      // one stays a moment longer. Only a long wait shows what is made.
-      if (!HCC.holdingSince) HCC.holdingSince = now;
-      if (!HCC.firstFrame) {
-        HCC.waiting = Math.max(HCC.waiting, missing + HCC.waitedFor);
-        return;
-      }
-      if (now - HCC.holdingSince < HCC.holdMs) return;
-    }
-    HCC.holdingSince = 0;
-    // The boot's own frames are the plain background under the loading
-    // screen: painting them would only cost the bands' first buffers.
-    if (!HCC.firstFrame && !bitmaps) return;
-    // Bands the last frame left unpainted are painted with this one.
-    var left = {};
-    if (HCC.later) HCC.later.bands.forEach(function (x) { left[x.band.y0] = x.areas; });
-    var wasFirst = HCC.later && HCC.later.first;
-    HCC.later = null;
-    var areas = HCC.dirty(f, count, boxes);
-    if (areas) HCC.drawn.partly++; else HCC.drawn.whole++;
-    var fresh = 0, later = [];
-    HCC.bands.forEach(function (b) {
-      // What changed within this band, in the band's own pixels.
-      var mine = areas ? areas.map(function (a) { return [a[0], Math.max(a[1], b.y0), a[2], Math.min(a[3], b.y1)]; })
-                                .filter(function (a) { return a[3] > a[1]; })
-                       : [[0, b.y0, HCC.width, b.y1]];
-      if (areas && left[b.y0]) mine = mine.concat(left[b.y0]);
-      if (!mine.length) return;
-      if (b.painted < HCC.newBuffers && ++fresh > HCC.freshPerFrame) later.push({ band: b, areas: mine });
-      else HCC.paintBand(b, mine, f, count, boxes);
-    });
-    if (later.length) {
-      HCC.later = { bands: later, cmds: f, count: count, boxes: boxes, first: wasFirst || (!HCC.firstFrame && bitmaps > 0) };
-      HCC.askLater();
-    }
-    HCC.last = { cmds: f, boxes: boxes };
-    HCC.fresh = {};
-    HCC.changedTexts = {};
-    HCC.menuFrame();
-    HCC.evict();
-    // The boot's own frames are the plain background: the loading screen
-    // stays up until a frame shows the game, all of it.
-    if (!HCC.firstFrame && bitmaps > 0 && !HCC.later) HCC.shown();
+    HCC.drawFrame(HEAPF64.slice(cmds >> 3, (cmds >> 3) + count * 9), count);
   },
 };
 

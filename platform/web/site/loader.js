@@ -48,11 +48,21 @@
       }, function () { /* the download itself reports the failure */ });
     })();
   }
-  // The wasm is asked for at once, beside the game's script, and compiled as it arrives.
-  var wasm = fetch(WASM, { credentials: 'same-origin' }).then(function (r) {
-    if (!r.ok) throw new Error(WASM + ': ' + r.status + ' ' + r.statusText);
-    count(WASM, r);
-    return r;
+  function download(file) {
+    return fetch(file, { credentials: 'same-origin' }).then(function (r) {
+      if (!r.ok) throw new Error(file + ': ' + r.status + ' ' + r.statusText);
+      count(file, r);
+      return r;
+    });
+  }
+  // The wasm (asked for by index.html from its head, as is the file
+  // package) is compiled as it arrives, beside the game's script: the
+  // script finds it compiled.
+  var compiled = download(WASM).then(function (response) {
+    if (WebAssembly.compileStreaming && /^application\/wasm/.test(response.headers.get('Content-Type') || '')) {
+      return WebAssembly.compileStreaming(response);
+    }
+    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
   });
 
   // The sounds kept from an earlier visit are found while the game itself
@@ -88,18 +98,16 @@
     instantiateWasm: function (imports, receive) {
       got[JS] = sizes[JS] || 0;  // the script runs: it has all arrived
       show();
-      wasm.then(function (response) {
-        if (WebAssembly.instantiateStreaming && /^application\/wasm/.test(response.headers.get('Content-Type') || '')) {
-          return WebAssembly.instantiateStreaming(response, imports);
-        }
-        return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
-      }).then(function (result) {
-        receive(result.instance, result.module);
-      }, function (e) {
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+      }).catch(function (e) {
         failed(String(e.message || e));
       });
       return {};
     },
+    // Once the game is about to start, no more reports: with them, the
+    // start would wait for a timer.
+    preRun: [function () { delete window.Module.setStatus; }],
     // Emscripten reports the file package's download as "... (loaded/total)".
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
