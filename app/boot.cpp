@@ -1,6 +1,7 @@
 #include "app/boot.h"
 
 #include "app/settings.h"
+#include "shell/hints.h"
 
 namespace hc::app {
 
@@ -22,6 +23,9 @@ Boot::Boot(GameData& data, Services services, std::uint64_t seed, platform::Even
 void Boot::keepPictures() {
     if (pictures_) return;
     pictures_ = std::make_unique<StagePictures>(game_->runtime().library());
+    // Without hints their button, glow and tip never show.
+    if (!game_->context().settings.hints)
+        pictures_->leaveOut({shell::kHintButtonClass, shell::kHintGlowClass, shell::kHintTipClass});
     game_->context().pictureHints = pictures_.get();
 }
 

@@ -1,5 +1,7 @@
 #include "app/stage_pictures.h"
 
+#include <algorithm>
+
 #include "engine/picture_sets.h"
 #include "shell/r509.h"
 
@@ -40,6 +42,12 @@ const std::vector<const engine::PictureSpec*>& StagePictures::stage(int n) const
         known_[i] = true;
     }
     return stages_[i];
+}
+
+void StagePictures::leaveOut(const std::set<std::string>& classes) {
+    const auto gone = engine::picturesOf(lib_, classes);
+    std::erase_if(shell_,
+                  [&](const engine::PictureSpec* p) { return std::find(gone.begin(), gone.end(), p) != gone.end(); });
 }
 
 void StagePictures::attach(platform::PictureCache* cache) {

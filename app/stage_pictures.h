@@ -5,6 +5,7 @@
 #pragma once
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/timeline.h"
@@ -25,6 +26,9 @@ public:
     // The game's own clip, with its stage frames.
     explicit StagePictures(const engine::TimelineLibrary& lib);
 
+    // The pictures of these classes are not held: what a feature switched
+    // off would show. Call before attach().
+    void leaveOut(const std::set<std::string>& classes);
     // A new renderer (start, a lost device): the shell's pictures and those
     // of the stages held are asked of it again.
     void attach(platform::PictureCache* cache);

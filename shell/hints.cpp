@@ -54,15 +54,15 @@ void Hints::stageEntered() {
         // Over the stage, the bar and the arrows, under the info panel and
         // the result overlays, which cover the play when they show.
         int at = owner_.childIndex(owner_.child("iteminfo"));
-        auto button = add("hint_btn_50", "hint_bt", at++);
+        auto button = add(kHintButtonClass, "hint_bt", at++);
         button->x = kButtonX;
         button->y = kButtonY;
         button->onPress("hint_bt_down", [this](engine::DisplayObject&) { hint_bt_down(); });
         button_ = button;
-        auto glow = add("hint_glow_51", "hint_glow", at++);
+        auto glow = add(kHintGlowClass, "hint_glow", at++);
         glow->mouseEnabled = false;
         glow_ = glow;
-        auto tip = add("hint_tip_52", "hint_tip", at++);
+        auto tip = add(kHintTipClass, "hint_tip", at++);
         tip->x = kTipX;
         tip->y = kTipY;
         tip->mouseEnabled = false;

@@ -32,6 +32,12 @@ struct HintAnswer {
 class R509;
 using HintSource = std::function<HintAnswer(R509&)>;
 
+// The clip classes the hints add: the button, the glow and the tip. Their
+// pictures are needed only when hints are on.
+inline constexpr const char* kHintButtonClass = "hint_btn_50";
+inline constexpr const char* kHintGlowClass = "hint_glow_51";
+inline constexpr const char* kHintTipClass = "hint_tip_52";
+
 // How long a hint shows: three seconds of display frames.
 inline constexpr int kHintFrames = 90;
 // The glow picture's own size; it is scaled over its target.

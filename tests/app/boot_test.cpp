@@ -1,12 +1,15 @@
 // The boot the window and the page share: the stage pictures are asked of
-// their renderer only where they are kept (headless play keeps none), and
+// their renderer only where they are kept (headless play keeps none), the
+// hints' only with hints on, and
 // the ad service's placeholder lies over the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "app/boot.h"
 #include "platform/headless/headless.h"
+#include "shell/hints.h"
 
 namespace hc::test {
 namespace {
@@ -39,7 +42,8 @@ bool holdsAll(const std::set<const engine::PictureSpec*>& asked, const std::vect
 
 TEST(Boot, StagePicturesAreAskedForOnlyWhereTheyAreKept) {
     app::GameData data = app::loadGameData(HC_ASSET_DIR);
-    const app::StagePictures sets(data.assets->library);
+    app::StagePictures sets(data.assets->library);
+    sets.leaveOut({shell::kHintButtonClass, shell::kHintGlowClass, shell::kHintTipClass});
     for (const bool kept : {false, true}) {
         SCOPED_TRACE(kept ? "kept" : "not kept");
         Devices d;
@@ -63,6 +67,26 @@ TEST(Boot, StagePicturesAreAskedForOnlyWhereTheyAreKept) {
         EXPECT_TRUE(holdsAll(atPress, sets.shell())) << "the shell's, on attach";
         EXPECT_TRUE(holdsAll(atPress, sets.stage(3))) << "the stage pressed";
         EXPECT_FALSE(holdsAll(cache.asked, sets.stage(20))) << "a stage nowhere near";
+    }
+}
+
+TEST(Boot, TheHintPicturesAreAskedForOnlyWithHintsOn) {
+    for (const bool hints : {false, true}) {
+        SCOPED_TRACE(hints ? "hints on" : "hints off");
+        app::GameData data = app::loadGameData(HC_ASSET_DIR);
+        data.settings.hints = hints;
+        Devices d;
+        app::Boot boot(data, d.services(), 1);
+        CacheLog cache;
+        boot.keepPictures();
+        boot.attachPictures(&cache);
+        for (const char* svg : {"shell/hint_button.svg", "shell/hint_glow.svg", "shell/hint_tip.svg"}) {
+            const bool asked = std::any_of(cache.asked.begin(), cache.asked.end(),
+                                           [&](auto* p) { return p->svg.find(svg) != std::string::npos; });
+            EXPECT_EQ(asked, hints) << svg;
+        }
+        EXPECT_TRUE(std::any_of(cache.asked.begin(), cache.asked.end(),
+                                [](auto* p) { return p->svg.find("shell/title_bg.svg") != std::string::npos; }));
     }
 }
 
