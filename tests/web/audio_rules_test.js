@@ -6,14 +6,9 @@
 // Usage: node audio_rules_test.js path/to/audio.js
 'use strict';
 const assert = require('assert');
-const fs = require('fs');
 
-const library = {};
-global.mergeInto = (into, lib) => Object.assign(into, lib);
-global.autoAddDeps = () => {};
-global.LibraryManager = { library };
-eval(fs.readFileSync(process.argv[2], 'utf8'));
-const HCA = library.$HCA;
+const library = require('./js_library.js')(process.argv[2]);
+const HCA = global.HCA = library.$HCA;
 
 let started = [], ended = [];
 global.Module = { _hc_audio_done: (id) => ended.push(id) };

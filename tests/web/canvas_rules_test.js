@@ -8,13 +8,8 @@
 // Usage: node canvas_rules_test.js path/to/canvas.js
 'use strict';
 const assert = require('assert');
-const fs = require('fs');
 
-const library = {};
-global.mergeInto = (into, lib) => Object.assign(into, lib);
-global.autoAddDeps = () => {};
-global.LibraryManager = { library };
-eval(fs.readFileSync(process.argv[2], 'utf8'));
+const library = require('./js_library.js')(process.argv[2]);
 const HCC = global.HCC = library.$HCC;
 const real = { pump: HCC.pump, schedule: HCC.schedule, make: HCC.make };
 

@@ -4,14 +4,8 @@
 // Usage: node fetch_rules_test.js path/to/services.js
 'use strict';
 const assert = require('assert');
-const fs = require('fs');
 
-// The little of Emscripten's library format and runtime the file needs.
-const library = {};
-global.mergeInto = (into, lib) => Object.assign(into, lib);
-global.autoAddDeps = () => {};
-global.LibraryManager = { library };
-eval(fs.readFileSync(process.argv[2], 'utf8'));
+const library = require('./js_library.js')(process.argv[2]);
 global.HCS = library.$HCS;
 const strings = new Map();
 let nextPtr = 1;
