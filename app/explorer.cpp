@@ -136,6 +136,18 @@ private:
     std::string& out_;
 };
 
+// Whether every bar slot shows as the bar holds: an item just picked up
+// shows from the next frame on, one just used up goes then.
+bool barDrawn(const shell::R509& g) {
+    const auto* frame = g.find("itemframe");
+    const bool shown = frame && frame->visible;
+    for (int i = 0; i < shell::kSlotCount; ++i) {
+        const auto* slot = g.find("item_mc" + std::to_string(i));
+        if (slot && slot->visible != (g.itemh_arr[static_cast<std::size_t>(i)] && shown)) return false;
+    }
+    return true;
+}
+
 // The stage's play state as text. A full key tells states apart; a moment
 // key leaves out what moves on its own between two moments (the frame of a
 // clip within one scripted stretch, a timer's count, the easing, positions)
@@ -206,6 +218,12 @@ private:
                 for (int j = i; j > 0 && ids[j - 1] > ids[j]; --j) std::swap(ids[j - 1], ids[j]);
             out += "|s" + std::to_string(sel < 0 ? 0 : g->itemh_arr[static_cast<std::size_t>(sel)]->id) + "|b";
             for (int i = 0; i < n; ++i) out += std::to_string(ids[i]) + ",";
+        }
+        // The bar draws what it holds at the next frame; until then which slot
+        // shows depends on where each item lies (see Player::playNew).
+        if (!barDrawn(*g)) {
+            out += "|~";
+            rest = false;
         }
         out += "|p" + std::to_string(g->stmc_page);
         if (!moment) out += ":" + std::to_string(g->mc_x) + ":" + std::to_string(g->mc_next_x);
@@ -314,6 +332,20 @@ private:
     }
 };
 
+// What the bar holds, in the order of the items, and whether it shows.
+std::string barText(const shell::R509& g) {
+    int ids[shell::kSlotCount];
+    int n = 0;
+    for (const auto& r : g.itemh_arr)
+        if (r) ids[n++] = r->id;
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && ids[j - 1] > ids[j]; --j) std::swap(ids[j - 1], ids[j]);
+    const auto* frame = g.find("itemframe");
+    std::string out = frame && frame->visible ? "B" : "b";
+    for (int i = 0; i < n; ++i) out += std::to_string(ids[i]) + ",";
+    return out;
+}
+
 // What a move presses, for the roads and the hints.
 struct Move {
     enum class Kind { Hotspot, Slot, Arrow, Wait };
@@ -416,10 +448,31 @@ public:
         for (long i = 0; i < n; ++i) game_.frame(false);
     }
 
-    void play(const Move& m) {
-        if (m.kind == Move::Kind::Wait) return ticks(m.frames);
-        tap(m.x, m.y);
-        if (m.kind == Move::Kind::Arrow) ticks(m.frames);
+    // Plays a move found before, adding what it pressed and waited to `road`.
+    // A bar slot is pressed where its item lies now: the state may have been
+    // found with the same items in other slots.
+    void play(const Move& m, Road* road) {
+        double x = m.x, y = m.y;
+        if (m.kind == Move::Kind::Slot) {
+            shell::R509* g = clip();
+            for (int i = 0; i < shell::kSlotCount; ++i) {
+                const auto& r = g->itemh_arr[static_cast<std::size_t>(i)];
+                auto* slot = r && r->id == m.item && i != g->item_s ? g->find("item_mc" + std::to_string(i)) : nullptr;
+                if (auto p = slot ? tapPoint(game_.runtime(), *slot) : std::nullopt) {
+                    x = p->first;
+                    y = p->second;
+                    break;
+                }
+            }
+        }
+        if (m.kind != Move::Kind::Wait) {
+            tap(x, y);
+            if (road) road->push_back({RoadStep::Kind::Tap, x, y, 0});
+        }
+        if (m.frames > 0) {
+            ticks(m.frames);
+            if (road) road->push_back({RoadStep::Kind::Wait, 0, 0, m.frames});
+        }
     }
 
     // Every move a player has from here.
@@ -432,8 +485,18 @@ public:
         const double restX = g->stmc_page == 1 ? 0 : -shell::kPageWidth;
         if (g->mc_x == 0) hotspots(rt, *c, restX - c->x, g->stmc_page, out);
         else hotspots(rt, *c, 0, g->stmc_page, out);
+        // One press a held item other than the selected one, in the order of
+        // the items: the state does not tell which slot holds which.
+        const int selected = g->item_s >= 0 && g->item_s < shell::kSlotCount && g->itemh_arr[static_cast<std::size_t>(g->item_s)]
+                                 ? g->itemh_arr[static_cast<std::size_t>(g->item_s)]->id
+                                 : -1;
+        const std::size_t slotsFrom = out.size();
         for (int i = 0; i < shell::kSlotCount; ++i) {
-            if (i == g->item_s || !g->itemh_arr[static_cast<std::size_t>(i)]) continue;
+            const auto& held = g->itemh_arr[static_cast<std::size_t>(i)];
+            if (i == g->item_s || !held || held->id == selected) continue;
+            bool offered = false;
+            for (std::size_t k = slotsFrom; k < out.size(); ++k) offered = offered || out[k].item == held->id;
+            if (offered) continue;
             auto* slot = g->find("item_mc" + std::to_string(i));
             if (!slot || !slot->visible) continue;
             if (auto p = tapPoint(rt, *slot)) {
@@ -446,6 +509,8 @@ public:
                 out.push_back(m);
             }
         }
+        std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(slotsFrom), out.end(),
+                         [](const Move& a, const Move& b) { return a.item < b.item; });
         // A turn takes half a second; the search turns while the scene is still.
         const bool still = key.still(g);
         for (const char* arrow : {"left_m", "right_m"}) {
@@ -485,7 +550,20 @@ public:
             m.frames = n;
             return;
         }
-        if (m.kind != Move::Kind::Wait) return play(m);
+        if (m.kind != Move::Kind::Wait) {
+            const std::string before = barText(*clip());
+            play(m, nullptr);
+            // A press that changed what the bar holds is followed by the frame
+            // that draws it: a player's presses come frames apart, and what the
+            // next press finds on the bar then does not hang on which slot
+            // holds what (an item turned into another may land in the slot
+            // just emptied or in a lower one).
+            if (barText(*clip()) != before) {
+                game_.frame(false);
+                m.frames = 1;
+            }
+            return;
+        }
         std::string start, now;
         bool rest = false;
         key.moment(clip(), start, rest);
@@ -526,35 +604,29 @@ struct KeyHashHash {
     std::size_t operator()(const KeyHash& k) const { return static_cast<std::size_t>(k.a ^ (k.b * 31)); }
 };
 
-RoadStep tapStep(const Move& m) {
-    RoadStep s;
-    s.kind = RoadStep::Kind::Tap;
-    s.x = m.x;
-    s.y = m.y;
-    return s;
-}
-RoadStep waitStep(long frames) {
-    RoadStep s;
-    s.kind = RoadStep::Kind::Wait;
-    s.frames = frames;
-    return s;
-}
-
-// The state graph of one stage, grown breadth-first.
+// The state graph of one stage. Every move of every state is played once;
+// after a move the search goes on from where the game now stands while that
+// state still has moves left, and only then brings the game to another state
+// by replaying its road (which is what costs). Roads and distances are worked
+// out once the graph is known, so the order of the search changes nothing.
 class Graph {
 public:
     enum class End { None, Clear, Failure };
     struct Node {
-        int parent = -1;
-        int via = -1;  // the edge from the parent
+        int parent = -1;  // on the shortest road found so far while searching
+        int via = -1;     // the edge from the parent
         int depth = 0;
         End end = End::None;
-        bool expanded = false;
         bool open = false;  // a move from it led past the limit
-        int firstEdge = 0, edgeCount = 0;
+        int moveCount = -1;  // -1: its moves not yet listed
+        std::uint32_t moveSign = 0;  // what they are, to check a later visit
+        std::uint64_t done = 0;  // the moves played, by their place in the list
+        bool finished() const {
+            return moveCount >= 0 && (moveCount == 64 ? done == ~0ull : done == (1ull << moveCount) - 1);
+        }
     };
     struct Edge {
-        int to = -1;
+        int from = -1, to = -1;
         Move move;
     };
 
@@ -565,6 +637,7 @@ public:
     std::vector<Edge> edges;
     bool complete = false;
     bool limited = false;
+    long restores = 0;  // how often the game was brought to a state by its road
 
     // The entry state, after a first look at what loops idly.
     void start() {
@@ -580,19 +653,58 @@ public:
             throw std::runtime_error("the stage entered twice does not start the same way (first '" +
                                      rootKey.substr(from, 120) + "', then '" + again.substr(from, 120) + "')");
         }
-        add(-1, -1, 0);
-        queue_.push_back(0);
+        add(-1, -1);
+        at_ = 0;
     }
 
-    // Expands one state. False once the search is over.
+    // Plays one move. False once the search is over.
     bool step() {
-        if (queue_.empty()) {
-            complete = !limited;
-            return false;
+        int x = at_ >= 0 && !nodes[static_cast<std::size_t>(at_)].finished() ? at_ : -1;
+        if (x < 0) {
+            while (!queue_.empty() && nodes[static_cast<std::size_t>(queue_.front())].finished()) queue_.pop_front();
+            if (queue_.empty()) {
+                complete = !limited;
+                return false;
+            }
+            x = queue_.front();
+            restore(x);
         }
-        const int id = queue_.front();
-        queue_.pop_front();
-        expand(id);
+        std::vector<Move> moves = player_.moves(key);
+        const std::uint32_t sign = signOf(moves);
+        if (nodes[static_cast<std::size_t>(x)].moveCount < 0) {
+            if (moves.size() > 64) throw std::runtime_error("a state offers more than 64 moves");
+            nodes[static_cast<std::size_t>(x)].moveCount = static_cast<int>(moves.size());
+            nodes[static_cast<std::size_t>(x)].moveSign = sign;
+        } else if (sign != nodes[static_cast<std::size_t>(x)].moveSign || moves.size() != static_cast<std::size_t>(nodes[static_cast<std::size_t>(x)].moveCount)) {
+            // Reached by another road, the state offers other presses (an idle
+            // loop that covers a hotspot for a while): list them as its road shows it.
+            restore(x);
+            moves = player_.moves(key);
+            if (signOf(moves) != nodes[static_cast<std::size_t>(x)].moveSign)
+                throw std::runtime_error("a state offers other moves each time it is reached");
+        }
+        Node& nd = nodes[static_cast<std::size_t>(x)];
+        int i = 0;
+        while (nd.done >> i & 1) ++i;
+        nd.done |= 1ull << i;
+        Move m = moves[static_cast<std::size_t>(i)];
+        player_.playNew(m, key);
+        const int to = add(x, static_cast<int>(edges.size()));
+        if (to < 0) {
+            nodes[static_cast<std::size_t>(x)].open = true;
+            at_ = -1;  // somewhere the search keeps no state of
+            return true;
+        }
+        at_ = to;
+        // A move that leaves everything as it was is no move.
+        if (to == x) return true;
+        edges.push_back({x, to, m});
+        Node& t = nodes[static_cast<std::size_t>(to)];
+        if (nodes[static_cast<std::size_t>(x)].depth + 1 < t.depth) {
+            t.parent = x;
+            t.via = static_cast<int>(edges.size()) - 1;
+            t.depth = nodes[static_cast<std::size_t>(x)].depth + 1;
+        }
         return true;
     }
 
@@ -602,82 +714,99 @@ public:
         return it->second;
     }
 
-    Road road(int id) const {
-        std::vector<const Move*> moves;
-        for (int n = id; nodes[static_cast<std::size_t>(n)].parent >= 0; n = nodes[static_cast<std::size_t>(n)].parent)
-            moves.push_back(&edges[static_cast<std::size_t>(nodes[static_cast<std::size_t>(n)].via)].move);
+    // The shortest road from the entry to `id`, as the game plays it (a bar
+    // slot is pressed where its item lies on that road).
+    Road road(int id) {
+        std::vector<int> chain;
+        for (int e = fromEntry[static_cast<std::size_t>(id)]; e >= 0;
+             e = fromEntry[static_cast<std::size_t>(edges[static_cast<std::size_t>(e)].from)])
+            chain.push_back(e);
+        player_.enter(entry_);
+        at_ = -1;
         Road r;
-        for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
-            const Move& m = **it;
-            if (m.kind != Move::Kind::Wait) r.push_back(tapStep(m));
-            if (m.frames > 0) r.push_back(waitStep(m.frames));
-        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            player_.play(edges[static_cast<std::size_t>(*it)].move, &r);
         return r;
     }
 
-    // Brings the game to state `id` again.
-    void restore(int id) {
-        player_.enter(entry_);
-        std::vector<int> chain;
-        for (int n = id; nodes[static_cast<std::size_t>(n)].parent >= 0; n = nodes[static_cast<std::size_t>(n)].parent)
-            chain.push_back(n);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            player_.play(edges[static_cast<std::size_t>(nodes[static_cast<std::size_t>(*it)].via)].move);
-    }
-
-    // For each state, the length of its shortest road to a clear (-1: none)
-    // and the edge that starts it; and which states can still reach an overlay.
+    // For each state: the length of its shortest road to a clear (-1: none)
+    // and the edge that starts it; the edge that ends its shortest road from
+    // the entry; and whether it can still reach an overlay.
     void judge() {
         const std::size_t n = nodes.size();
         toClear.assign(n, -1);
         firstMove.assign(n, -1);
+        fromEntry.assign(n, -1);
+        fromEntryLength.assign(n, -1);
         canEnd.assign(n, false);
-        std::vector<std::vector<int>> into(n);  // edge ids by target
-        for (std::size_t from = 0; from < n; ++from) {
-            const Node& nd = nodes[from];
-            for (int e = nd.firstEdge; e < nd.firstEdge + nd.edgeCount; ++e)
-                into[static_cast<std::size_t>(edges[static_cast<std::size_t>(e)].to)].push_back(e);
+        std::vector<int> outStart(n + 1, 0), inStart(n + 1, 0);
+        for (const auto& e : edges) {
+            ++outStart[static_cast<std::size_t>(e.from) + 1];
+            ++inStart[static_cast<std::size_t>(e.to) + 1];
         }
-        std::vector<int> edgeFrom(edges.size(), -1);
-        for (std::size_t from = 0; from < n; ++from)
-            for (int e = nodes[from].firstEdge; e < nodes[from].firstEdge + nodes[from].edgeCount; ++e)
-                edgeFrom[static_cast<std::size_t>(e)] = static_cast<int>(from);
+        for (std::size_t i = 0; i < n; ++i) {
+            outStart[i + 1] += outStart[i];
+            inStart[i + 1] += inStart[i];
+        }
+        std::vector<int> out(edges.size()), into(edges.size());
+        {
+            std::vector<int> o(outStart.begin(), outStart.end() - 1), in(inStart.begin(), inStart.end() - 1);
+            for (std::size_t e = 0; e < edges.size(); ++e) {
+                out[static_cast<std::size_t>(o[static_cast<std::size_t>(edges[e].from)]++)] = static_cast<int>(e);
+                into[static_cast<std::size_t>(in[static_cast<std::size_t>(edges[e].to)]++)] = static_cast<int>(e);
+            }
+        }
         std::deque<int> q;
+        // From the entry, breadth-first, the edges in the order they were found.
+        fromEntryLength[0] = 0;
+        q.push_back(0);
+        while (!q.empty()) {
+            const auto f = static_cast<std::size_t>(q.front());
+            q.pop_front();
+            for (int k = outStart[f]; k < outStart[f + 1]; ++k) {
+                const int e = out[static_cast<std::size_t>(k)];
+                const auto t = static_cast<std::size_t>(edges[static_cast<std::size_t>(e)].to);
+                if (fromEntryLength[t] >= 0) continue;
+                fromEntryLength[t] = fromEntryLength[f] + 1;
+                fromEntry[t] = e;
+                q.push_back(static_cast<int>(t));
+            }
+        }
         for (std::size_t i = 0; i < n; ++i)
             if (nodes[i].end == End::Clear) {
                 toClear[i] = 0;
                 q.push_back(static_cast<int>(i));
             }
         while (!q.empty()) {
-            const int t = q.front();
+            const auto t = static_cast<std::size_t>(q.front());
             q.pop_front();
-            for (int e : into[static_cast<std::size_t>(t)]) {
-                const int f = edgeFrom[static_cast<std::size_t>(e)];
-                auto& d = toClear[static_cast<std::size_t>(f)];
-                if (d >= 0) continue;
-                d = toClear[static_cast<std::size_t>(t)] + 1;
-                firstMove[static_cast<std::size_t>(f)] = e;
-                q.push_back(f);
+            for (int k = inStart[t]; k < inStart[t + 1]; ++k) {
+                const int e = into[static_cast<std::size_t>(k)];
+                const auto f = static_cast<std::size_t>(edges[static_cast<std::size_t>(e)].from);
+                if (toClear[f] >= 0) continue;
+                toClear[f] = toClear[t] + 1;
+                firstMove[f] = e;
+                q.push_back(static_cast<int>(f));
             }
         }
-        // Any overlay, or a state the search never opened, may end the play.
+        // Any overlay, or a state the search never played every move of, may end the play.
         for (std::size_t i = 0; i < n; ++i)
-            if (nodes[i].end != End::None || !nodes[i].expanded || nodes[i].open) {
+            if (nodes[i].end != End::None || !nodes[i].finished() || nodes[i].open) {
                 canEnd[i] = true;
                 q.push_back(static_cast<int>(i));
             }
         while (!q.empty()) {
-            const int t = q.front();
+            const auto t = static_cast<std::size_t>(q.front());
             q.pop_front();
-            for (int e : into[static_cast<std::size_t>(t)]) {
-                const int f = edgeFrom[static_cast<std::size_t>(e)];
-                if (canEnd[static_cast<std::size_t>(f)]) continue;
-                canEnd[static_cast<std::size_t>(f)] = true;
-                q.push_back(f);
+            for (int k = inStart[t]; k < inStart[t + 1]; ++k) {
+                const auto f = static_cast<std::size_t>(edges[static_cast<std::size_t>(into[static_cast<std::size_t>(k)])].from);
+                if (canEnd[f]) continue;
+                canEnd[f] = true;
+                q.push_back(static_cast<int>(f));
             }
         }
     }
-    std::vector<int> toClear, firstMove;
+    std::vector<int> toClear, firstMove, fromEntry, fromEntryLength;
     std::vector<bool> canEnd;
 
 private:
@@ -685,7 +814,42 @@ private:
     Player::Entry entry_;
     long limit_;
     std::unordered_map<KeyHash, int, KeyHashHash> index_;
-    std::deque<int> queue_;
+    std::deque<int> queue_;  // states with moves left, oldest first
+    int at_ = -1;            // the state the game stands in (-1: not known)
+
+    // What a list of moves presses, for telling two visits' lists apart.
+    static std::uint32_t signOf(const std::vector<Move>& moves) {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        auto mix = [&](long long v) {
+            h ^= static_cast<std::uint64_t>(v);
+            h *= 0x100000001b3ull;
+        };
+        for (const auto& m : moves) {
+            mix(static_cast<long long>(m.kind));
+            mix(m.item);
+            mix(m.page);
+            mix(std::llround(m.area.x));
+            mix(std::llround(m.area.y));
+            mix(std::llround(m.area.w));
+            mix(std::llround(m.area.h));
+        }
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
+
+    // Brings the game to state `id` again, by its road from a fresh entry.
+    void restore(int id) {
+        ++restores;
+        player_.enter(entry_);
+        std::vector<int> chain;
+        for (int n = id; nodes[static_cast<std::size_t>(n)].parent >= 0; n = nodes[static_cast<std::size_t>(n)].parent)
+            chain.push_back(n);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            player_.play(edges[static_cast<std::size_t>(nodes[static_cast<std::size_t>(*it)].via)].move, nullptr);
+        at_ = id;
+        // Equal states must play alike: a road that leads elsewhere would make every answer wrong.
+        if (find(key.of(player_.clip(), false)) != id)
+            throw std::runtime_error("a state's road does not lead back to it");
+    }
 
     // Which stage objects loop for ever without playing towards anything:
     // they play alone from the entry, come back to a frame they showed, and
@@ -735,10 +899,9 @@ private:
         }
     }
 
-    int add(int parent, int via, int depth) {
+    int add(int parent, int via) {
         shell::R509* g = player_.clip();
-        const std::string k = key.of(g, false);
-        const KeyHash h = KeyHash::of(k);
+        const KeyHash h = KeyHash::of(key.of(g, false));
         if (auto it = index_.find(h); it != index_.end()) return it->second;
         if (static_cast<long>(nodes.size()) >= limit_) {
             limited = true;
@@ -747,43 +910,17 @@ private:
         Node nd;
         nd.parent = parent;
         nd.via = via;
-        nd.depth = depth;
+        nd.depth = parent < 0 ? 0 : nodes[static_cast<std::size_t>(parent)].depth + 1;
         for (auto* o : g->resultOverlays()) {
             if (o->className() == "GameClear") nd.end = End::Clear;
             else if (nd.end == End::None) nd.end = End::Failure;
         }
+        if (nd.end != End::None) nd.moveCount = 0;  // play is over: nothing to press
         const int id = static_cast<int>(nodes.size());
         nodes.push_back(nd);
         index_.emplace(h, id);
         if (nd.end == End::None) queue_.push_back(id);
-        else nodes.back().expanded = true;
         return id;
-    }
-
-    void expand(int id) {
-        restore(id);
-        std::vector<Move> moves = player_.moves(key);
-        const std::size_t base = edges.size();
-        nodes[static_cast<std::size_t>(id)].firstEdge = static_cast<int>(base);
-        bool fresh = true;
-        for (auto& m : moves) {
-            if (!fresh) restore(id);
-            fresh = false;
-            player_.playNew(m, key);
-            const std::size_t e = edges.size();
-            edges.push_back({-1, m});
-            const int to = add(id, static_cast<int>(e), nodes[static_cast<std::size_t>(id)].depth + 1);
-            // A move that leaves everything as it was is no move.
-            if (to < 0) nodes[static_cast<std::size_t>(id)].open = true;
-            if (to < 0 || to == id) {
-                edges.pop_back();
-                fresh = to == id;  // nothing changed: still there for the next move
-                continue;
-            }
-            edges[e].to = to;
-        }
-        nodes[static_cast<std::size_t>(id)].edgeCount = static_cast<int>(edges.size() - base);
-        nodes[static_cast<std::size_t>(id)].expanded = true;
     }
 };
 
@@ -847,7 +984,8 @@ ExploreReport explore(Game& game, const ExploreOptions& options) {
         const auto& nd = graph.nodes[i];
         if (nd.end == Graph::End::Clear) {
             ++rep.clearStates;
-            if (best < 0 || nd.depth < graph.nodes[static_cast<std::size_t>(best)].depth) best = static_cast<int>(i);
+            if (best < 0 || graph.fromEntryLength[i] < graph.fromEntryLength[static_cast<std::size_t>(best)])
+                best = static_cast<int>(i);
         } else if (nd.end == Graph::End::Failure) {
             ++rep.failureStates;
         }
@@ -856,8 +994,8 @@ ExploreReport explore(Game& game, const ExploreOptions& options) {
     for (std::size_t i = 0; i < graph.nodes.size(); ++i) {
         if (graph.canEnd[i]) continue;
         ++rep.deadEndStates;
-        const int parent = graph.nodes[i].parent;
-        if (parent < 0 || graph.canEnd[static_cast<std::size_t>(parent)]) rep.deadEnds.push_back(graph.road(static_cast<int>(i)));
+        const int via = graph.fromEntry[i];
+        if (via < 0 || graph.canEnd[static_cast<std::size_t>(graph.edges[static_cast<std::size_t>(via)].from)]) rep.deadEnds.push_back(graph.road(static_cast<int>(i)));
     }
     rep.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return rep;

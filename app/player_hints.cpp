@@ -9,7 +9,7 @@
 namespace hc::app {
 
 namespace {
-// Above the largest stage a full search walks (stage 7: about 31 000 states),
+// Above the largest stage a full search walks (stage 7: about 16 000 states),
 // well below the deepest ones, whose searches stop unfinished anyway: a phone
 // gives up on those sooner.
 constexpr long kHintSearchLimit = 50'000;

@@ -39,7 +39,7 @@ class HintsClear : public testing::TestWithParam<int> {};
 TEST_P(HintsClear, FollowingOnlyTheHintsClearsTheStage) {
     const int stage = GetParam();
 #if defined(__SANITIZE_ADDRESS__)
-    // Its search walks 31 000 states: half a minute at release speed, far
+    // Its search walks 16 000 states: seconds at release speed, far
     // longer than a test may take under the sanitizers.
     if (stage == 7) GTEST_SKIP() << "stage 7's search is checked at release speed";
 #endif
