@@ -518,8 +518,8 @@ public:
         if (!g || !c || !g->resultOverlays().empty()) return out;
         const engine::Runtime& rt = game_.runtime();
         const double restX = g->stmc_page == 1 ? 0 : -shell::kPageWidth;
-        if (g->mc_x == 0) hotspots(rt, *c, restX - c->x, g->stmc_page, out);
-        else hotspots(rt, *c, 0, g->stmc_page, out);
+        // Mid-turn too: where each hotspot will rest on the page being turned to.
+        hotspots(rt, *c, restX - c->x, g->stmc_page, out);
         // One press a held item other than the selected one, in the order of
         // the items: the state does not tell which slot holds which.
         const int selected = g->item_s >= 0 && g->item_s < shell::kSlotCount && g->itemh_arr[static_cast<std::size_t>(g->item_s)]
@@ -1590,7 +1590,7 @@ Hint StageHints::next(const Game& live) const {
     shell::R509* g = live.gameClip();
     const engine::Clip* c = containerOf(g);
     if (!c || g->currentFrame() != shell::stageFrameOf(s.stage)) return h;
-    // The player's bar is looked at between frames: drawn.
+    // The player's bar is looked at as drawn (a hint is asked between frames).
     const bool* bar = std::exchange(s.graph->key.barTouched, nullptr);
     const auto id = s.graph->find(s.graph->key.of(g, false));
     s.graph->key.barTouched = bar;
