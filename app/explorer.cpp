@@ -1163,9 +1163,9 @@ private:
             // a part moves on its own; from then on nothing but its presses may change it.
             if (key.partOf(*objs[k]) != before[k] && wasAtRest[k]) fail(k, "another move changes it");
             bool looked = log.unknown;
-            for (const auto& l : log.looks) looked = looked || (inside(l.what, objs[k]) && !inside(l.by, objs[k]));
+            for (const auto& l : log.looks) looked = looked || (inside(l.what.get(), objs[k]) && !inside(l.by.get(), objs[k]));
             // Its own frame scripts as it first comes to rest are its own doing.
-            for (const auto* r : log.ran) looked = looked || (inside(r, objs[k]) && wasAtRest[k]);
+            for (const auto& r : log.ran) looked = looked || (inside(r.get(), objs[k]) && wasAtRest[k]);
             if (!looked) continue;
             reads |= 1ull << k;
             if (!parts_[k].read && parts_[k].readsBar) fail(k, "a press of it reads the selected item, and others look at it");
@@ -1215,8 +1215,8 @@ private:
         key.partOf(*o, &rests);
         if (!rests) fail(k, "a press of it sets it going");
         bool elsewhere = log.unknown;
-        for (const auto& l : log.looks) elsewhere = elsewhere || !inside(l.what, o);
-        for (const auto* r : log.ran) elsewhere = elsewhere || !inside(r, o);
+        for (const auto& l : log.looks) elsewhere = elsewhere || !inside(l.what.get(), o);
+        for (const auto& r : log.ran) elsewhere = elsewhere || !inside(r.get(), o);
         if (elsewhere) fail(k, "a press of it looks at something else");
         if (log.bar) {
             if (parts_[k].read) fail(k, "a press of it reads the selected item, and others look at it");

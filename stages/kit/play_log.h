@@ -3,11 +3,10 @@
 // unless a log is set: then each look costs one test of a null pointer.
 #pragma once
 
+#include <memory>
 #include <vector>
 
-namespace hc::engine {
-class DisplayObject;
-}
+#include "engine/display.h"
 
 namespace hc::stages {
 
@@ -16,13 +15,14 @@ struct PlayLog {
     static inline PlayLog* current = nullptr;
 
     struct Look {
-        const engine::DisplayObject* by;    // the object whose words or conditions looked
-        const engine::DisplayObject* what;  // what they found (for a flag: the container)
+        // Held, so that what a step takes off the display can still be told apart.
+        std::shared_ptr<const engine::DisplayObject> by;    // whose words or conditions looked
+        std::shared_ptr<const engine::DisplayObject> what;  // what they found (for a flag: the container)
     };
     std::vector<Look> looks;
     // Objects whose own words ran (a frame script or a press row): they read
     // and may change themselves.
-    std::vector<const engine::DisplayObject*> ran;
+    std::vector<std::shared_ptr<const engine::DisplayObject>> ran;
     // The bar was read: the selected item, or the free slots where an item
     // could come or not.
     bool bar = false;

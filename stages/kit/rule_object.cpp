@@ -66,13 +66,13 @@ void RuleObject::deselect() { main().item_s = -1; }
 
 void RuleObject::frameScript(int frame) {
     if (const FrameRow* row = rules_->rowOf(frame)) {
-        if (PlayLog::current) PlayLog::current->ran.push_back(this);
+        if (PlayLog::current) PlayLog::current->ran.push_back(shared_from_this());
         run(row->words);
     }
 }
 
 void RuleObject::press(const std::string& hotspot) {
-    if (PlayLog::current) PlayLog::current->ran.push_back(this);
+    if (PlayLog::current) PlayLog::current->ran.push_back(shared_from_this());
     const int frame = currentFrame();
     for (const PressRow& row : rules_->pressRows) {
         if (row.hotspot != hotspot || std::find(row.frames.begin(), row.frames.end(), frame) == row.frames.end())
@@ -114,13 +114,13 @@ engine::DisplayObject& RuleObject::objectOf(const Target& t) const {
         break;
     }
     if (t.inner.empty()) {
-        if (PlayLog::current) PlayLog::current->looks.push_back({this, outer});
+        if (PlayLog::current) PlayLog::current->looks.push_back({shared_from_this(), outer->shared_from_this()});
         return *outer;
     }
     auto* holder = dynamic_cast<engine::Container*>(outer);
     if (!holder) throw engine::ContentError(describeRow(*this, t.text() + ": the object above holds no children"));
     engine::DisplayObject& inner = holder->child(t.inner);
-    if (PlayLog::current) PlayLog::current->looks.push_back({this, &inner});
+    if (PlayLog::current) PlayLog::current->looks.push_back({shared_from_this(), inner.shared_from_this()});
     return inner;
 }
 
@@ -166,7 +166,7 @@ bool RuleObject::holds(const Cond& c) const {
 int RuleObject::read(const Ref& r) const {
     switch (r.kind) {
     case Ref::Kind::Flag:
-        if (PlayLog::current) PlayLog::current->looks.push_back({this, &container()});
+        if (PlayLog::current) PlayLog::current->looks.push_back({shared_from_this(), container().shared_from_this()});
         return container().intVar(r.name);
     case Ref::Kind::Field: return objectOf(r.target).intVar(r.name);
     }
@@ -183,7 +183,7 @@ std::string RuleObject::readText(const Ref& r) const {
 
 engine::DisplayObject& RuleObject::ownerOf(const Ref& r) const {
     if (r.kind != Ref::Kind::Flag) return objectOf(r.target);
-    if (PlayLog::current) PlayLog::current->looks.push_back({this, &container()});
+    if (PlayLog::current) PlayLog::current->looks.push_back({shared_from_this(), container().shared_from_this()});
     return container();
 }
 
