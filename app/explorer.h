@@ -1,5 +1,5 @@
 // The stage explorer: every state a player can reach in one stage, found
-// breadth-first by playing the game itself (the same runtime and tables),
+// by playing the game itself (the same runtime and tables),
 // and what follows from them: the shortest road to a clear, the dead ends
 // (no overlay shows and none can come any more), and, for a player who asks,
 // the next press of the shortest clear road from where the play stands.
@@ -17,7 +17,11 @@
 // letting time pass to the next moment that matters (a timer fires, a
 // playing clip reaches a frame with a script of its own, stops, arms, hides
 // or shows something, the bar or a flag changes). Presses between two
-// moments are made at the first of them.
+// moments are made at the first of them. An object that is a machine of its
+// own (its presses change only itself, nothing else changes it) is pressed
+// only where another move looks at it: docs/explorer.md tells why that hides
+// no dead end and no shorter road, and the search checks every condition it
+// rests on as it goes.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +70,9 @@ struct ExploreReport {
     bool complete = false;   // every reachable state was found within the limit
     std::optional<Road> clearRoad;  // the shortest, from the entry
     long deadEndStates = 0;
+    // The objects searched as parts apart: their presses made only where
+    // another move looks at them (docs/explorer.md), by instance name.
+    std::vector<std::string> partsApart;
     // Where play first falls into a dead end: the road to each dead state
     // whose last move came from a state that could still reach an overlay.
     std::vector<Road> deadEnds;

@@ -9,10 +9,8 @@
 namespace hc::app {
 
 namespace {
-// Above the largest stage a full search walks (stage 7: about 31 000 states),
-// well below the deepest ones, whose searches stop unfinished anyway: a phone
-// gives up on those sooner.
-constexpr long kHintSearchLimit = 50'000;
+// Above the largest stage a full search walks (stage 18: about 180 000 states).
+constexpr long kHintSearchLimit = kDefaultExploreLimit;
 }  // namespace
 
 PlayerHints::PlayerHints(Assets& assets, const context::Settings& settings, platform::Device& device)

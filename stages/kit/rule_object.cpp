@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stages/kit/play_log.h"
 #include "stages/kit/word.h"
 
 namespace hc::stages {
@@ -33,6 +34,7 @@ engine::Container& RuleObject::container() const {
 }
 
 bool RuleObject::selectedIs(int id) const {
+    if (PlayLog::current) PlayLog::current->bar = true;
     const shell::R509& game = main();
     if (game.item_s < 0 || game.item_s >= shell::kSlotCount) return false;
     const auto& rec = game.itemh_arr[static_cast<std::size_t>(game.item_s)];
@@ -63,10 +65,14 @@ void RuleObject::deselect() { main().item_s = -1; }
 // --- tables at play ----------------------------------------------------------------
 
 void RuleObject::frameScript(int frame) {
-    if (const FrameRow* row = rules_->rowOf(frame)) run(row->words);
+    if (const FrameRow* row = rules_->rowOf(frame)) {
+        if (PlayLog::current) PlayLog::current->ran.push_back(shared_from_this());
+        run(row->words);
+    }
 }
 
 void RuleObject::press(const std::string& hotspot) {
+    if (PlayLog::current) PlayLog::current->ran.push_back(shared_from_this());
     const int frame = currentFrame();
     for (const PressRow& row : rules_->pressRows) {
         if (row.hotspot != hotspot || std::find(row.frames.begin(), row.frames.end(), frame) == row.frames.end())
@@ -78,6 +84,11 @@ void RuleObject::press(const std::string& hotspot) {
 }
 
 bool RuleObject::fits(const Words& effects) const {
+    if (PlayLog* log = PlayLog::current) {
+        // Rows that bring no item fit whatever the bar holds.
+        BarCount none;
+        if (!fitsAll(effects, none)) log->bar = true;
+    }
     const shell::R509& game = main();
     BarCount bar{emptySlots(), game.item_s >= 0 && game.item_s < shell::kSlotCount &&
                                    game.itemh_arr[static_cast<std::size_t>(game.item_s)] != nullptr};
@@ -102,10 +113,15 @@ engine::DisplayObject& RuleObject::objectOf(const Target& t) const {
         if (!outer) throw engine::ContentError(describeRow(*this, "no clip holds it"));
         break;
     }
-    if (t.inner.empty()) return *outer;
+    if (t.inner.empty()) {
+        if (PlayLog::current) PlayLog::current->looks.push_back({shared_from_this(), outer->shared_from_this()});
+        return *outer;
+    }
     auto* holder = dynamic_cast<engine::Container*>(outer);
     if (!holder) throw engine::ContentError(describeRow(*this, t.text() + ": the object above holds no children"));
-    return holder->child(t.inner);
+    engine::DisplayObject& inner = holder->child(t.inner);
+    if (PlayLog::current) PlayLog::current->looks.push_back({shared_from_this(), inner.shared_from_this()});
+    return inner;
 }
 
 engine::Clip& RuleObject::clipOf(const Target& t) const {
@@ -149,7 +165,9 @@ bool RuleObject::holds(const Cond& c) const {
 
 int RuleObject::read(const Ref& r) const {
     switch (r.kind) {
-    case Ref::Kind::Flag: return container().intVar(r.name);
+    case Ref::Kind::Flag:
+        if (PlayLog::current) PlayLog::current->looks.push_back({shared_from_this(), container().shared_from_this()});
+        return container().intVar(r.name);
     case Ref::Kind::Field: return objectOf(r.target).intVar(r.name);
     }
     return 0;
@@ -164,7 +182,9 @@ std::string RuleObject::readText(const Ref& r) const {
 }
 
 engine::DisplayObject& RuleObject::ownerOf(const Ref& r) const {
-    return r.kind == Ref::Kind::Flag ? container() : objectOf(r.target);
+    if (r.kind != Ref::Kind::Flag) return objectOf(r.target);
+    if (PlayLog::current) PlayLog::current->looks.push_back({shared_from_this(), container().shared_from_this()});
+    return container();
 }
 
 std::string RuleObject::textOf(const Ref& r) const {

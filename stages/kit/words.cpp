@@ -1,6 +1,7 @@
 // Words as values, and the words that hold words or code: when and call.
 #include <algorithm>
 
+#include "stages/kit/play_log.h"
 #include "stages/kit/rule_object.h"
 #include "stages/kit/table_check.h"
 #include "stages/kit/word.h"
@@ -56,7 +57,10 @@ struct Call : Entry<Call> {
     void check(TableCheck& c) override {
         if (name.empty() || !hook) c.fail("a call needs a name and a hook");
     }
-    void run(RuleObject& o) const override { hook(o); }
+    void run(RuleObject& o) const override {
+        if (PlayLog::current) PlayLog::current->unknown = true;
+        hook(o);
+    }
 };
 
 }  // namespace

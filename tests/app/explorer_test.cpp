@@ -74,6 +74,105 @@ TEST(Explorer, FindsAPlantedDeadEndWhoseRoadPlaysIntoIt) {
     }
 }
 
+// Stage 17 with switches that nothing reads (the funnel always sends the ball
+// to the box) and that swallow whatever is selected when flipped. Nothing
+// looks at a switch, so a search that left the presses of such an object out
+// altogether would never press one with the ball selected: the dead end of a
+// ball swallowed (no run, no box, nothing to feed) would stay hidden.
+void defineSwallowingSwitches17(stages::StageBook& book) {
+    using namespace stages;
+    Stage& st = book.stage(17);
+    st.clip("st017mc_293").frame(1, {stop, set(flag("st011_01_flg"), 0)});
+    st.object("st017_294")
+        .frame(1, {take_main, play_on})
+        .frame(2, {stop, arm("cl_1")})
+        .frame(3, {stop})
+        .press("cl_1", {2}, {pick_up("ball"), go(3)});
+    st.object("st017_01_295")
+        .frame(1, {take_main, set(field("corn_flg"), 0), go(2)})
+        .frame(2, {stop, arm("cl_1")})
+        .frame(3, {stop, arm("cl_2")})
+        .press("cl_1", {2}, {use_up, set(field("corn_flg"), 1), go(3)})
+        .press("cl_2", {3}, {use_up, set(field("corn_flg"), 0), go(2)});
+    st.object("st017_02_298")
+        .frame(1, {take_main, play_on})
+        .frame(2, {stop, arm("cl_1")})
+        .frame(3, {stop, arm("cl_2")})
+        .frame(4, {stop})
+        .frame(5, {play_on})
+        .frame(14, {go(2)})
+        .press("cl_1", {2}, {play_from(5)})
+        .press("cl_2", {3}, {pick_up("mineral_water"), go(4)});
+    st.object("st017_03_299")
+        .frame(1, {play_on, take_main})
+        .frame(2, {stop, arm("cl_1")})
+        .frame(3, {play_on})
+        .frame("to_box", {stop})
+        .frame("to_cup", {stop})
+        .press("cl_1", {2}, selected("ball"), {use_up, play_from("to_box")});
+    st.object("st017_302")
+        .frame(1, {take_main, play_on})
+        .frame(8, {page_left})
+        .frame(24, {page_right})
+        .frame(35, {go(sibling("box1"), 3)})
+        .frame(43, {stop});
+    st.object("st017_303")
+        .frame(1, {take_main, play_on})
+        .frame(8, {page_left})
+        .frame(29, {stop, arm("cl_1")})
+        .frame(30, {stop})
+        .press("cl_1", {29}, {pick_up("ball"), step, go(holder, 2)});
+    st.character("st017_304", kDelayLate, {{"mineral_water", 5, 7, clears}, {"ball", 11, 13, fails}});
+}
+
+TEST(Explorer, FindsADeadEndThatAnObjectNothingReadsMakes) {
+    platform::FixedDevice device("Linux", "en");
+    app::SearchGame broken(shippedAssets(), shippedSettings(), device, defineSwallowingSwitches17);
+    app::ExploreOptions opt;
+    opt.stage = 17;
+    std::ostringstream out, err;
+    EXPECT_EQ(app::runExplore(broken.game(), opt, out, err), 4) << err.str();
+    const json rep = json::parse(out.str()).at("explore");
+    EXPECT_TRUE(rep.at("complete").get<bool>());
+    EXPECT_FALSE(rep.at("clear_road").is_null());  // the ball can still go its way
+    // The switches change the bar: the search presses them everywhere.
+    EXPECT_TRUE(rep.at("parts_apart").empty()) << rep.dump();
+    ASSERT_GT(rep.at("dead_end_states").get<int>(), 0);
+    ASSERT_FALSE(rep.at("dead_ends").empty());
+    for (const auto& road : rep.at("dead_ends")) {
+        app::SearchGame replay(shippedAssets(), shippedSettings(), device, defineSwallowingSwitches17);
+        app::Game& game = replay.game();
+        game.runtime().random().seed(1);
+        game.enterStage(17);
+        std::string script;
+        for (const auto& cmd : road) script += cmd.get<std::string>() + "\n";
+        script += "tick 1800\n";
+        std::istringstream in(script);
+        std::ostringstream said, errs;
+        platform::EventLog events;
+        ASSERT_EQ(app::runCommands(game, events, in, said, errs, nullptr), 0) << errs.str();
+        shell::R509& g = *game.gameClip();
+        EXPECT_TRUE(g.resultOverlays().empty()) << road.dump();
+        for (const auto& slot : g.itemh_arr) EXPECT_EQ(slot, nullptr) << road.dump();
+    }
+}
+
+// The plaques of stage 18 (read by nothing) and the digit cards of stage 25
+// (read by the egg alone) are the parts the search keeps apart; the boxes,
+// the trees and the curtains fail a condition on the way and are searched whole.
+TEST(Explorer, KeepsThePlaquesAndTheDigitCardsApart) {
+    platform::FixedDevice device("Linux", "en");
+    for (auto [stage, names] : {std::pair{18, std::vector<std::string>{"n1", "n2", "n3"}},
+                                {25, std::vector<std::string>{"snake1", "snake2"}}}) {
+        app::SearchGame search(shippedAssets(), shippedSettings(), device);
+        app::ExploreOptions opt;
+        opt.stage = stage;
+        opt.limit = 2000;  // the other objects fail a condition within the first moves
+        const app::ExploreReport rep = app::explore(search.game(), opt);
+        EXPECT_EQ(rep.partsApart, names) << "stage " << stage;
+    }
+}
+
 // A player who only ever does what the hint says, from a fresh entry: the
 // hint is polled every frame, and the play goes on by itself while there is
 // none (time must pass).

@@ -39,9 +39,9 @@ class HintsClear : public testing::TestWithParam<int> {};
 TEST_P(HintsClear, FollowingOnlyTheHintsClearsTheStage) {
     const int stage = GetParam();
 #if defined(__SANITIZE_ADDRESS__)
-    // Its search walks 31 000 states: half a minute at release speed, far
-    // longer than a test may take under the sanitizers.
-    if (stage == 7) GTEST_SKIP() << "stage 7's search is checked at release speed";
+    // Their searches walk 16 000 to 180 000 states: seconds to minutes at
+    // release speed, far longer than a test may take under the sanitizers.
+    if (stage == 7 || stage == 18 || stage == 25) GTEST_SKIP() << "stage " << stage << "'s search is checked at release speed";
 #endif
     GameFixture f("Linux", "en", "", {}, nullptr, shippedAssets(), [](context::Settings& s) { s.hints = true; });
     f.toStage(stage);
@@ -115,16 +115,13 @@ TEST(HintsHeadless, TheOptionTurnsTheButtonOnAndItsGlowShowsOnTheFirstPress) {
     EXPECT_EQ(off.exitCode, 2) << "no button without the option: " << off.out;
 }
 
-// Stages 18 and 25 hold more states than a search at the stage's entry walks
-// (three strike counters; two digit cards of ten): their hints stay dark.
-std::vector<int> fullySearchedStages() {
+std::vector<int> everyStage() {
     std::vector<int> out;
-    for (int n = 1; n <= shell::kStageCount; ++n)
-        if (n != 18 && n != 25) out.push_back(n);
+    for (int n = 1; n <= shell::kStageCount; ++n) out.push_back(n);
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStage, HintsClear, testing::ValuesIn(fullySearchedStages()),
+INSTANTIATE_TEST_SUITE_P(EveryStage, HintsClear, testing::ValuesIn(everyStage()),
                          [](const auto& info) { return "Stage" + std::to_string(info.param); });
 
 }  // namespace
