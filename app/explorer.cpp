@@ -201,6 +201,13 @@ public:
         rest = true;
         write(g, true, out, rest);
     }
+    // The full key with these objects written as the given texts of theirs.
+    std::string standingIn(const shell::R509* g, const std::map<const engine::DisplayObject*, std::string>& as) const {
+        standIns_ = &as;
+        std::string out = of(g, false);
+        standIns_ = nullptr;
+        return out;
+    }
     // The full key with one object left out, and that object's own part of it.
     std::string without(const shell::R509* g, const engine::DisplayObject* leftOut) const {
         skip_ = leftOut;
@@ -221,6 +228,7 @@ public:
 private:
     mutable double now_ = 0;
     mutable const engine::DisplayObject* skip_ = nullptr;
+    mutable const std::map<const engine::DisplayObject*, std::string>* standIns_ = nullptr;
     mutable bool moment_ = false;
     mutable bool* rest_ = nullptr;
     mutable bool still_ = true;
@@ -278,6 +286,11 @@ private:
 
     void object(const engine::DisplayObject& o, std::string& out) const {
         if (&o == skip_) return;
+        if (standIns_)
+            if (auto it = standIns_->find(&o); it != standIns_->end()) {
+                out += it->second;
+                return;
+            }
         out += '{';
         out += o.name.empty() ? o.className() : o.name;
         if (!o.visible) out += "!h";
@@ -785,6 +798,19 @@ public:
         return out;
     }
 
+    // The key of `g` with every part apart written as it first rested: a
+    // player may press a part early, where the search leaves it for later;
+    // until a move looks at it, the play goes on alike whatever it shows.
+    std::optional<std::string> withPartsAtRest(shell::R509* g) const {
+        std::map<const engine::DisplayObject*, std::string> as;
+        auto* root = g && g->runtime() ? g->runtime()->root() : nullptr;
+        for (const auto& p : parts_)
+            if (!p.out && !p.restText.empty())
+                if (auto* o = root ? resolvePath(*root, p.path) : nullptr) as.emplace(o, p.restText);
+        if (as.empty()) return std::nullopt;
+        return key.standingIn(g, as);
+    }
+
     std::optional<int> find(const std::string& k) const {
         auto it = index_.find(KeyHash::of(k));
         if (it == index_.end()) return std::nullopt;
@@ -1020,6 +1046,7 @@ private:
         std::set<std::pair<std::uint64_t, std::uint64_t>> steps;  // its own states, press by press
         std::set<std::uint64_t> seen;
         std::set<std::string> tried;  // presses tried outside the states that look at it
+        std::string restText;         // its text in the first state it rested in
     };
     std::vector<Part> parts_;
     std::set<std::pair<long long, long long>> taps_;  // points other moves pressed, in the container's units
@@ -1365,6 +1392,12 @@ private:
         const int id = static_cast<int>(nodes.size());
         nodes.push_back(nd);
         index_.emplace(h, id);
+        for (std::size_t k = 0; k < parts_.size(); ++k)
+            if (auto* o = parts_[k].restText.empty() ? partObject(k) : nullptr) {
+                bool rests = false;
+                std::string text = key.partOf(*o, &rests);
+                if (rests) parts_[k].restText = std::move(text);
+            }
         if (nd.end == End::None) queue_.push_back(id);
         return id;
     }
@@ -1592,7 +1625,9 @@ Hint StageHints::next(const Game& live) const {
     if (!c || g->currentFrame() != shell::stageFrameOf(s.stage)) return h;
     // The player's bar is looked at as drawn (a hint is asked between frames).
     const bool* bar = std::exchange(s.graph->key.barTouched, nullptr);
-    const auto id = s.graph->find(s.graph->key.of(g, false));
+    auto id = s.graph->find(s.graph->key.of(g, false));
+    if (!id)
+        if (const auto atRest = s.graph->withPartsAtRest(g)) id = s.graph->find(*atRest);
     s.graph->key.barTouched = bar;
     if (!id) return h;
     const int e = s.graph->firstMove[static_cast<std::size_t>(*id)];

@@ -96,6 +96,25 @@ TEST_P(HintsClear, FollowingOnlyTheHintsClearsTheStage) {
     RecordProperty("presses", presses);
 }
 
+// A digit card turned before anything looks at it is a state the search
+// leaves for later; the hint still knows the road from there.
+TEST(HintsEarlyPress, ADigitCardTurnedEarlyStillGetsAHint) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "stage 25's search is checked at release speed";
+#endif
+    GameFixture f("Linux", "en", "", {}, nullptr, shippedAssets(), [](context::Settings& s) { s.hints = true; });
+    f.toStage(25);
+    ASSERT_EQ(f.tap("r509/right_m"), "r509/right_m");
+    f.tick(14);  // the view turns to the cards' page
+    const std::string hit = f.tap("r509/st001mc/snake1");
+    ASSERT_EQ(hit.rfind("r509/st001mc/snake1", 0), 0u) << hit;
+    f.tick();
+    ASSERT_EQ(f.tap("r509/hint_bt"), "r509/hint_bt");
+    const engine::Rect glow = f.g().hints.glowArea();
+    ASSERT_FALSE(glow.empty()) << "no hint after an early turn of the card";
+    EXPECT_NE(f.game->runtime().hitTest(glow.x + glow.w / 2, glow.y + glow.h / 2), nullptr);
+}
+
 // Headless play as anyone can script it: the option turns the button on, and
 // a hint shows in the frame of its press, on the first press of stage 1.
 TEST(HintsHeadless, TheOptionTurnsTheButtonOnAndItsGlowShowsOnTheFirstPress) {
