@@ -859,55 +859,40 @@ public:
                 into[static_cast<std::size_t>(in[static_cast<std::size_t>(edges[e].to)]++)] = static_cast<int>(e);
             }
         }
-        std::deque<int> q;
-        // From the entry, breadth-first, the edges in the order they were found.
+        // Breadth-first from the states of length 0, along the edges (in the
+        // order they were found) forward or backward: each state reached
+        // gets its length and the edge it was first reached by.
+        auto spread = [&](std::vector<int>& length, std::vector<int>& via, bool forward) {
+            const auto& start = forward ? outStart : inStart;
+            const auto& list = forward ? out : into;
+            std::deque<std::size_t> q;
+            for (std::size_t i = 0; i < n; ++i)
+                if (length[i] == 0) q.push_back(i);
+            while (!q.empty()) {
+                const std::size_t a = q.front();
+                q.pop_front();
+                for (int k = start[a]; k < start[a + 1]; ++k) {
+                    const int e = list[static_cast<std::size_t>(k)];
+                    const Edge& edge = edges[static_cast<std::size_t>(e)];
+                    const auto b = static_cast<std::size_t>(forward ? edge.to : edge.from);
+                    if (length[b] >= 0) continue;
+                    length[b] = length[a] + 1;
+                    via[b] = e;
+                    q.push_back(b);
+                }
+            }
+        };
         fromEntryLength[0] = 0;
-        q.push_back(0);
-        while (!q.empty()) {
-            const auto f = static_cast<std::size_t>(q.front());
-            q.pop_front();
-            for (int k = outStart[f]; k < outStart[f + 1]; ++k) {
-                const int e = out[static_cast<std::size_t>(k)];
-                const auto t = static_cast<std::size_t>(edges[static_cast<std::size_t>(e)].to);
-                if (fromEntryLength[t] >= 0) continue;
-                fromEntryLength[t] = fromEntryLength[f] + 1;
-                fromEntry[t] = e;
-                q.push_back(static_cast<int>(t));
-            }
-        }
+        spread(fromEntryLength, fromEntry, true);
         for (std::size_t i = 0; i < n; ++i)
-            if (nodes[i].end == End::Clear) {
-                toClear[i] = 0;
-                q.push_back(static_cast<int>(i));
-            }
-        while (!q.empty()) {
-            const auto t = static_cast<std::size_t>(q.front());
-            q.pop_front();
-            for (int k = inStart[t]; k < inStart[t + 1]; ++k) {
-                const int e = into[static_cast<std::size_t>(k)];
-                const auto f = static_cast<std::size_t>(edges[static_cast<std::size_t>(e)].from);
-                if (toClear[f] >= 0) continue;
-                toClear[f] = toClear[t] + 1;
-                firstMove[f] = e;
-                q.push_back(static_cast<int>(f));
-            }
-        }
+            if (nodes[i].end == End::Clear) toClear[i] = 0;
+        spread(toClear, firstMove, false);
         // Any overlay, or a state the search never played every move of, may end the play.
+        std::vector<int> toEnd(n, -1), endVia(n, -1);
         for (std::size_t i = 0; i < n; ++i)
-            if (nodes[i].end != End::None || !nodes[i].finished() || nodes[i].open) {
-                canEnd[i] = true;
-                q.push_back(static_cast<int>(i));
-            }
-        while (!q.empty()) {
-            const auto t = static_cast<std::size_t>(q.front());
-            q.pop_front();
-            for (int k = inStart[t]; k < inStart[t + 1]; ++k) {
-                const auto f = static_cast<std::size_t>(edges[static_cast<std::size_t>(into[static_cast<std::size_t>(k)])].from);
-                if (canEnd[f]) continue;
-                canEnd[f] = true;
-                q.push_back(static_cast<int>(f));
-            }
-        }
+            if (nodes[i].end != End::None || !nodes[i].finished() || nodes[i].open) toEnd[i] = 0;
+        spread(toEnd, endVia, false);
+        for (std::size_t i = 0; i < n; ++i) canEnd[i] = toEnd[i] >= 0;
     }
     std::vector<int> toClear, firstMove, fromEntry, fromEntryLength;
     std::vector<bool> canEnd;

@@ -20,8 +20,8 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from phone import REACTION_S, START, STAGE_BUTTONS, Phone, settle  # noqa: E402
-from pages import BLANK_PAGE, PAGES  # noqa: E402
+from phone import REACTION_S, START, STAGE_BUTTONS, Phone, blank_memory, settle  # noqa: E402
+from pages import BLANK_PAGE  # noqa: E402
 from slow_server import Server  # noqa: E402
 
 # Stage 1 cleared on a fresh install, as the browser test plays it.
@@ -134,14 +134,7 @@ def measure(p, label):
 
 
 def blank(tmp, server):
-    p = Phone(tempfile.mkdtemp(dir=tmp), 1)
-    try:
-        p.d.get(server.url + PAGES.lstrip('/') + 'blank.html')
-        p.until('the blank page', lambda: p.js('return document.readyState === "complete"'), 30)
-        time.sleep(3)
-        return measure(p, 'blank')
-    finally:
-        p.quit()
+    return blank_memory(tmp, server, lambda p: measure(p, 'blank'))
 
 
 def game(tmp, server, points):

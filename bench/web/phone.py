@@ -333,13 +333,14 @@ def column(tmp, server, cpu, link, plan):
     return out
 
 
-def blank_memory(tmp, server):
+def blank_memory(tmp, server, measure=None):
+    """A blank page in a browser of its own, settled: `measure(p)`, or its renderers' memory."""
     p = Phone(tempfile.mkdtemp(dir=tmp), 1)
     try:
         p.d.get(server.url + PAGES.lstrip('/') + 'blank.html')
         p.until('the blank page', lambda: p.js('return document.readyState === "complete"'), 30)
         time.sleep(3)
-        return p.renderer_mb()
+        return measure(p) if measure else p.renderer_mb()
     finally:
         p.quit()
 

@@ -37,6 +37,17 @@ void defineThirstyStage03(stages::StageBook& book) {
     st.character("st003_03_141", kDelayEarly, {{"week_old_water", 2, 4, fails}, {"tasty_fruit", 5, 7, clears}});
 }
 
+// Plays a reported road as a headless script, then a minute of waiting.
+void playThenWait(app::Game& game, const json& road) {
+    std::string script;
+    for (const auto& cmd : road) script += cmd.get<std::string>() + "\n";
+    script += "tick 1800\n";
+    std::istringstream in(script);
+    std::ostringstream said, errs;
+    platform::EventLog events;
+    ASSERT_EQ(app::runCommands(game, events, in, said, errs, nullptr), 0) << errs.str();
+}
+
 TEST(Explorer, FindsAPlantedDeadEndWhoseRoadPlaysIntoIt) {
     platform::FixedDevice device("Linux", "en");
     app::SearchGame broken(shippedAssets(), shippedSettings(), device, defineThirstyStage03);
@@ -59,13 +70,8 @@ TEST(Explorer, FindsAPlantedDeadEndWhoseRoadPlaysIntoIt) {
         app::SearchGame replay(shippedAssets(), shippedSettings(), device, defineThirstyStage03);
         app::Game& game = replay.game();
         game.enterStage(3);
-        std::string script;
-        for (const auto& cmd : road) script += cmd.get<std::string>() + "\n";
-        script += "tick 1800\n";
-        std::istringstream in(script);
-        std::ostringstream said, errs;
-        platform::EventLog events;
-        ASSERT_EQ(app::runCommands(game, events, in, said, errs, nullptr), 0) << errs.str();
+        playThenWait(game, road);
+        if (HasFatalFailure()) return;
         shell::R509& g = *game.gameClip();
         EXPECT_TRUE(g.resultOverlays().empty()) << road.dump();
         for (const auto& slot : g.itemh_arr) EXPECT_EQ(slot, nullptr) << road.dump();
@@ -144,13 +150,8 @@ TEST(Explorer, FindsADeadEndThatAnObjectNothingReadsMakes) {
         app::Game& game = replay.game();
         game.runtime().random().seed(1);
         game.enterStage(17);
-        std::string script;
-        for (const auto& cmd : road) script += cmd.get<std::string>() + "\n";
-        script += "tick 1800\n";
-        std::istringstream in(script);
-        std::ostringstream said, errs;
-        platform::EventLog events;
-        ASSERT_EQ(app::runCommands(game, events, in, said, errs, nullptr), 0) << errs.str();
+        playThenWait(game, road);
+        if (HasFatalFailure()) return;
         shell::R509& g = *game.gameClip();
         EXPECT_TRUE(g.resultOverlays().empty()) << road.dump();
         for (const auto& slot : g.itemh_arr) EXPECT_EQ(slot, nullptr) << road.dump();
